@@ -142,7 +142,7 @@ int CPhotoTblCtrl::OnCreate()
     if (m_storage.ColumnsPending()) {
         m_placement.PlacePendingColumns();
     } else {
-        ResetTable();
+        m_rowOperations.ResetTable();
     }
     EntryState().m_bCreating = 0;
     return 0;
@@ -237,28 +237,6 @@ void CPhotoTblCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     dc.painter->setClipRect(gridRect);
     Grid()->DrawRows(dc.painter, gridRect, 1, Grid()->GetRowCount());
     dc.painter->restore();
-}
-
-void CPhotoTblCtrl::ResetTableState()
-{
-    EntryState().m_nNewSampleIdA = 0;
-    EntryState().m_nNewSampleIdB = 0;
-    RepeatState().m_nRepetitionCount = 0;
-    RepeatState().m_nCurrentRepeat = 1;
-    RepeatState().m_strCurrentRepeatSample.clear();
-    EntryState().m_nExcludeResult = 0;
-    EntryState().m_nReadPosition = 0;
-    EntryState().m_nDataAcquireMode = 1;
-    Blanks().ResetBlanks();
-    if (Grid() && Grid()->GetRowCount() > 1)
-        Grid()->CGXGridCore::RemoveRows(2, Grid()->GetRowCount());
-    RemoveAllUndoRedoTasks();
-}
-
-BOOL CPhotoTblCtrl::ResetTable()
-{
-    ResetTableState();
-    return CreateDefaultColumns();
 }
 
 // ---- column creation ----

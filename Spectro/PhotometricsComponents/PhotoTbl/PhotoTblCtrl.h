@@ -96,8 +96,6 @@ public:
     LONG GetCtrlPrintRange(LONG& first, LONG& last) override;
     // 0 on success, 1 on failure.
     int CreateGrid(BOOL create);
-    void ResetTableState();
-    virtual BOOL ResetTable();
 
     // ---- columns: creation and placement in the grid (stored columns read before the window
     // existed are placed by OnCreate) ----

@@ -262,6 +262,30 @@ void CTableRowOperations::OnMenuColShowRepeats()
 
 // ---- reset ----
 
+void CTableRowOperations::ResetTableState()
+{
+    CTableEntryState& entry = m_table.EntryState();
+    CTableRepeatState& repeats = m_table.RepeatState();
+    entry.m_nNewSampleIdA = 0;
+    entry.m_nNewSampleIdB = 0;
+    repeats.m_nRepetitionCount = 0;
+    repeats.m_nCurrentRepeat = 1;
+    repeats.m_strCurrentRepeatSample.clear();
+    entry.m_nExcludeResult = 0;
+    entry.m_nReadPosition = 0;
+    entry.m_nDataAcquireMode = 1;
+    m_table.Blanks().ResetBlanks();
+    if (m_table.Grid() && m_table.Grid()->GetRowCount() > 1)
+        m_table.Grid()->CGXGridCore::RemoveRows(2, m_table.Grid()->GetRowCount());
+    m_table.RemoveAllUndoRedoTasks();
+}
+
+BOOL CTableRowOperations::ResetTable()
+{
+    ResetTableState();
+    return m_table.CreateDefaultColumns();
+}
+
 void CTableRowOperations::ClearTableSettings(BOOL full)
 {
     try {

@@ -143,8 +143,7 @@ LONG CTableAutomation::AddFactorColumn(const QString& name, BOOL show)
 LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const QString& description)
 {
     // The name is also a stream name, and the column's modified data needs room for its suffix.
-    if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable ||
-        !IsStorableWavelengthName(name))
+    if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable || !IsStorableWavelengthName(name))
         return 1;
     // Readings, curves and formulas find their column by name: a name in use makes no second one.
     if (m_table.Model().FindColumnByName(name, FALSE))

@@ -183,8 +183,7 @@ QString CTableContextMenu::GetWhatsThisText(short tablePos) const
         if (wl->m_nRangeKind) {
             return QStringLiteral("%1\n%2: %3\n%4 %5\n%6 %7\n%8")
                 .arg(description, rangeKindText(*wl), evaluationText(*wl), tableString(IDS_WL_START), start,
-                     tableString(IDS_WL_END), FormatNumber(wl->m_dRangeEnd, state.m_nDigitFormat),
-                     curveNote);
+                     tableString(IDS_WL_END), FormatNumber(wl->m_dRangeEnd, state.m_nDigitFormat), curveNote);
         }
         return QStringLiteral("%1\n%2: %3\n%4").arg(description, rangeKindText(*wl), start, curveNote);
     }
@@ -193,8 +192,7 @@ QString CTableContextMenu::GetWhatsThisText(short tablePos) const
         const auto* factor = dynamic_cast<const CFactorColNode*>(column);
         const double value = factor ? factor->m_dInitialFactor : 0.0;
         return QStringLiteral("%1\n\n%2 %3")
-            .arg(description, tableString(IDS_INITIAL_FACTOR),
-                 FormatNumber(value, state.m_nDigitFormat));
+            .arg(description, tableString(IDS_INITIAL_FACTOR), FormatNumber(value, state.m_nDigitFormat));
     }
     case colEquation:
     case CEquationColNode::kindPassFail:

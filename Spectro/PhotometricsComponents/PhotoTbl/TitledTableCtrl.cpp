@@ -70,7 +70,7 @@ QString CTitledTableCtrl::GetNewRowTypeText()
 void CTitledTableCtrl::GetSecureObjectName(QString& name) const
 {
     if (m_kind.securedByTypeName)
-        name = TypeName();
+        name = m_kind.TypeName();
     else
         CPhotoTblCtrl::GetSecureObjectName(name);
 }
@@ -155,8 +155,13 @@ void CTitledTableCtrl::TakeNewStem(const QString& name, bool takeAlways,
                                    const std::function<void(const QString&)>& rename,
                                    const std::function<bool()>& instrumentReads)
 {
+    CSampleIDColNode* column = sampleIdColumn();
+    if (!column) {
+        reportMemberFailure("SetDefaultSampleIDName");
+        return;
+    }
+    CSampleIDColNode& ids = *column;
     try {
-        CSampleIDColNode& ids = requiredSampleIds();
         if (name.isEmpty())
             return;
         if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
@@ -240,8 +245,8 @@ void CTitledTableCtrl::AboutBox()
 {
     TevUtil::Message about;
     about.caption = m_kind.aboutCaption ? QString::fromUtf8(m_kind.aboutCaption) : m_strCaption;
-    about.text =
-        m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText) : TypeName() + QStringLiteral("\nVersion 1.0");
+    about.text = m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText)
+                                  : m_kind.TypeName() + QStringLiteral("\nVersion 1.0");
     about.parent = this;
     TevUtil::messageService().show(about);
 }

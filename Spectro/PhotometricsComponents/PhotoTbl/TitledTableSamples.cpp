@@ -25,14 +25,6 @@ CSampleIDColNode* sampleIds(const CPhotoTblCtrl& table)
 
 } // namespace
 
-CSampleIDColNode& CTitledTableCtrl::requiredSampleIds() const
-{
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids)
-        throw std::bad_alloc();
-    return *ids;
-}
-
 BOOL CTitledTableCtrl::GetAutoFillSelected()
 {
     return withSampleIds("GetAutoFillSelected", FALSE,
@@ -65,7 +57,7 @@ void CTitledTableCtrl::ClearTable()
         EntryState().m_bHaveMeasurement = FALSE;
         Placement().DeleteAllColumns();
         CreateGrid(FALSE);
-        ResetTable();
+        RowOperations().ResetTable();
         Model().Calibration() = CTableCalibrationData();
         Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.

@@ -32,7 +32,7 @@ void CSepGridCtrl::ClearTableSettings(BOOL full)
         RepeatState().SetCurrentEntryRow(1);
     CPhotoTblCtrl::ClearTableSettings(full);
     if (full) {
-        ResetTableState();
+        RowOperations().ResetTableState();
         m_nSepSamplesCnt = 2;
         NotifyPagesChanged();
     }
@@ -51,7 +51,7 @@ void CSepGridCtrl::ClearTable()
         RepeatState().SetCurrentEntryRow(0);
         CreateGrid(FALSE);
         m_nSepSamplesCnt = 2;
-        ResetTable();
+        RowOperations().ResetTable();
         Model().Calibration() = CTableCalibrationData();
         Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.

@@ -65,7 +65,8 @@ TEST(TableClipboardCommands, PastesGoOnlyWhereTheTableTakesThem)
         QGuiApplication::clipboard()->setText(QStringLiteral("0.5"));
         t.grid().SetCurrentCell(1, col);
         EXPECT_EQ(bool(t->Clipboard().CanPaste()), c.accepted) << c.kind << c.column;
-        EXPECT_EQ(bool(t->ContextMenu().IsCommandEnabled(CPhotoTblCtrl::cmdPaste)), c.accepted) << c.kind << c.column;
+        EXPECT_EQ(bool(t->ContextMenu().IsCommandEnabled(CPhotoTblCtrl::cmdPaste)), c.accepted)
+            << c.kind << c.column;
         EXPECT_EQ(bool(t->DoPaste()), c.accepted) << c.kind << c.column;
         if (c.accepted)
             EXPECT_NE(t.grid().GetValueRowCol(1, col), before) << c.kind << c.column;

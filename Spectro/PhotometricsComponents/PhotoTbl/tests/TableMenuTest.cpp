@@ -172,10 +172,12 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
     EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("W")),
               description("W") + QStringLiteral("\nRange: Peak\nWL Start: 500.000\nWL End: 400.000\n"
                                                 "This column is used to create a standard curve."));
-    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("P")), description("P") + QStringLiteral("\nPoint: 260.000\n"));
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("P")),
+              description("P") + QStringLiteral("\nPoint: 260.000\n"));
     EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("F")),
               description("F") + QStringLiteral("\n\nInitial Factor Value: 1.000"));
-    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("E")), description("E") + QStringLiteral("\nFormula: W*2\n"));
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("E")),
+              description("E") + QStringLiteral("\nFormula: W*2\n"));
     EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("Comments")), description("Comments"));
     EXPECT_EQ(t->ContextMenu().GetWhatsThisText(hidden), QString());
     EXPECT_EQ(t->ContextMenu().GetWhatsThisText(gone), QString());
