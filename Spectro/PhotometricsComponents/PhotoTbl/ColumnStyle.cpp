@@ -51,4 +51,11 @@ CGXStyle ColumnCellStyle(const CColumnNode& column)
     return style;
 }
 
+void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column)
+{
+    if (column.m_nColumnType > colEquation)
+        return;
+    style.ChangeStyle(ColumnCellStyle(column));
+}
+
 } // namespace PhotoTbl

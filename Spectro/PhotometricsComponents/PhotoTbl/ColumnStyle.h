@@ -14,5 +14,8 @@ ORVEXA_EXPORT TevGrid::CGXStyle::HorzAlign GridHorzAlign(DWORD align);
 ORVEXA_EXPORT TevGrid::CGXStyle::VertAlign GridVertAlign(DWORD align);
 // Control, alignments and read-only flag of the column's cells.
 ORVEXA_EXPORT TevGrid::CGXStyle ColumnCellStyle(const CColumnNode& column);
+// Gives a style the column's cell style; the table's own columns past the equation column keep
+// theirs.
+ORVEXA_EXPORT void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column);
 
 } // namespace PhotoTbl

@@ -44,7 +44,7 @@ HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
     if (row >= 1) {
         table.DeleteTblRows(row, TRUE, FALSE, 0);
         if (table.EntryState().GetEventFlag())
-            table.FireDeletedRow(m_strText);
+            emit table.DeletedRow(m_strText);
         table.AddRowHistory(m_strText, 1);
     }
     table.NumberRowHeaders();

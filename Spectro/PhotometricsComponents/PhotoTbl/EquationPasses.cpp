@@ -127,14 +127,14 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
             }
             if (!complete)
                 continue;
-            const bool blankRow = IsBlankRow(row);
-            if (blankRow && !m_table.UsesCalibrationCurve())
+            // A blank row takes no equation value.
+            if (IsBlankRow(row))
                 continue;
             double computed = kInvalidValue;
             m_table.DoCustomEquation(equation, row, computed, TRUE);
             if (!HasValidCell(equation.m_strName, row, FALSE))
                 continue;
-            if (m_table.GetTableKind() != tableSep && !blankRow) {
+            if (m_table.GetTableKind() != tableSep) {
                 if (m_table.EntryState().GetEventFlag())
                     emit m_table.EquationData(m_table.Model().GetSampleIDCurrentTblPos(sampleName),
                                               equation.m_strName, computed, sampleName);

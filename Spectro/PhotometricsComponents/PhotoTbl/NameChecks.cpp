@@ -26,7 +26,7 @@ bool storable(const QString& name, int room = 0)
 
 } // namespace
 
-bool CPhotoTblCtrl::IsStorableWavelengthName(const QString& name)
+bool IsStorableWavelengthName(const QString& name)
 {
     return storable(name, int(QStringLiteral(" Modified").size()));
 }
@@ -74,17 +74,17 @@ HRESULT CTableAutomation::ValidateEquation(const QString& equation, QString& reb
     }
 }
 
-LONG CPhotoTblCtrl::changeFixedName(short type, const QString& name)
+LONG CTableAutomation::changeFixedName(short type, const QString& name)
 {
-    CColumnNode* column = Model().FindColumnByType(type);
+    CColumnNode* column = m_table.Model().FindColumnByType(type);
     // The name becomes a stream name too.
     if (!column || !storable(name))
         return 1;
     column->m_strName = name;
-    if (Grid() && column->m_nTablePos >= 1)
-        Grid()->SetValueRange(TevGrid::CGXRange(0, TevGrid::ROWCOL(column->m_nTablePos)), name);
-    AddColumnHistory(name, 3);
-    MarkModified();
+    if (m_table.Grid() && column->m_nTablePos >= 1)
+        m_table.Grid()->SetValueRange(TevGrid::CGXRange(0, TevGrid::ROWCOL(column->m_nTablePos)), name);
+    m_table.AddColumnHistory(name, 3);
+    m_table.MarkModified();
     return 0;
 }
 

@@ -122,7 +122,7 @@ CPhotoTblCtrl::~CPhotoTblCtrl()
     Placement().DeleteAllColumns();
 }
 
-QString CPhotoTblCtrl::GetControlNameText()
+QString GetControlNameText()
 {
     return tableString(IDS_CONTROL_NAME);
 }
@@ -135,14 +135,14 @@ int CPhotoTblCtrl::OnCreate()
         return Grid() ? 0 : -1;
     m_created = true;
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
-    ReadGLPSetting();
+    m_userEntry.ReadGLPSetting();
     if (CreateGrid(TRUE) != 0)
         return -1;
     m_pPrintHelper->SetGrid(Grid());
     if (m_storage.ColumnsPending()) {
         m_placement.PlacePendingColumns();
     } else {
-        ResetTable();
+        m_rowOperations.ResetTable();
     }
     EntryState().m_bCreating = 0;
     return 0;
@@ -239,28 +239,6 @@ void CPhotoTblCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     dc.painter->restore();
 }
 
-void CPhotoTblCtrl::ResetTableState()
-{
-    EntryState().m_nNewSampleIdA = 0;
-    EntryState().m_nNewSampleIdB = 0;
-    RepeatState().m_nRepetitionCount = 0;
-    RepeatState().m_nCurrentRepeat = 1;
-    RepeatState().m_strCurrentRepeatSample.clear();
-    EntryState().m_nExcludeResult = 0;
-    EntryState().m_nReadPosition = 0;
-    EntryState().m_nDataAcquireMode = 1;
-    Blanks().ResetBlanks();
-    if (Grid() && Grid()->GetRowCount() > 1)
-        Grid()->CGXGridCore::RemoveRows(2, Grid()->GetRowCount());
-    RemoveAllUndoRedoTasks();
-}
-
-BOOL CPhotoTblCtrl::ResetTable()
-{
-    ResetTableState();
-    return CreateDefaultColumns();
-}
-
 // ---- column creation ----
 
 short CPhotoTblCtrl::ComputeColumnWidth(const QString& name, short type) const
@@ -280,13 +258,6 @@ short CPhotoTblCtrl::ComputeColumnWidth(const QString& name, short type) const
     default:
         return w;
     }
-}
-
-void CPhotoTblCtrl::ApplyColumnStyle(CGXStyle& style, const CColumnNode& column) const
-{
-    if (column.m_nColumnType > colEquation)
-        return;
-    style.ChangeStyle(ColumnCellStyle(column));
 }
 
 int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, const QString& text)

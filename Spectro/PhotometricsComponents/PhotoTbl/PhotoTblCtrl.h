@@ -10,12 +10,14 @@
 // formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
 // and the questions before a save, with its CTableSaveState), UserEntry() (typed readings and edits,
 // with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
-// CTableRepeatState), RowOperations() (deleting, clearing, showing rows, automatic sample IDs),
-// SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks) and Blanks() (the
-// blank manager). The steps of a part that a derived table changes are the control's virtual members
-// below, whose framework form is the part's member of the same name (IsBlankRow's is
-// IsPendingBlankRow, OperandsValid's OperandsHaveValues: the columns' questions of the part go to the
-// control); the parts reach them through the control. The automation members a derived table answers
+// CTableRepeatState), RowOperations() (deleting, clearing, showing and resetting rows, automatic
+// sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
+// Blanks() (the blank manager), ContextMenu() (the context menu, its commands and the column
+// information) and Clipboard() (the text a copy takes, whether a paste fits, the paste). The steps
+// of a part that a derived table changes are the control's virtual members below, whose framework
+// form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
+// OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
+// through the control. The automation members a derived table answers
 // otherwise are the control's virtual members too; the automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
@@ -39,10 +41,13 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableAutomation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableBlanks.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableClipboard.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableColumnPlacement.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableContextMenu.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableNames.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
@@ -51,6 +56,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUserEntry.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/VariantArrays.h"
 
 #include <QStringList>
 
@@ -92,8 +98,6 @@ public:
     LONG GetCtrlPrintRange(LONG& first, LONG& last) override;
     // 0 on success, 1 on failure.
     int CreateGrid(BOOL create);
-    void ResetTableState();
-    virtual BOOL ResetTable();
 
     // ---- columns: creation and placement in the grid (stored columns read before the window
     // existed are placed by OnCreate) ----
@@ -136,8 +140,6 @@ public:
     static constexpr HRESULT kEquationSyntax = HRESULT(0x80040203);
     static constexpr HRESULT kEquationParentheses = HRESULT(0x80040204);
     static constexpr HRESULT kEquationUnknownName = HRESULT(0x80040205);
-    // Whether a wavelength column of that name can also store its modified data (" Modified").
-    static bool IsStorableWavelengthName(const QString& name);
 
     // ---- automation (IPhotoTable.h describes each member) ----
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
@@ -164,22 +166,8 @@ public:
     void SetTakeOverHold(BOOL on);
     // ---- rows: deletion, visibility, reset and sample IDs ----
     static constexpr UINT kCmdShowRepeats = 32789; // "S&how Repeats"
-    void FireDeletedRow(const QString& sampleName) { emit DeletedRow(sampleName); }
-
-    LONG ClearTakeOverHold()
-    {
-        SetTakeOverHold(FALSE);
-        return 0;
-    }
-
-    // ---- VARIANT arrays ----
-    // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
-    static void StringArrayToVariant(VARIANT* out, const QStringList& texts);
-    static BOOL VariantToStringArray(const VARIANT& value, QStringList& texts);
-    static BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values);
 
     // ---- small members ----
-    static BOOL CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record);
     BOOL DontSerializeOnFont(BOOL on) override;
 
     short GetTableKindMember() const { return m_nTableKind; }
@@ -189,7 +177,6 @@ public:
     void SetHasSecurity(BOOL on) { m_bHasSecurity = on; }
     BOOL IsRowDeletionAllowed() const { return IsTokenEnabled(0); }
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
-    static QString GetControlNameText();
 
     // ---- context menu and commands ----
     static constexpr UINT kMenuTableColumns = 203;
@@ -211,26 +198,17 @@ public:
     bool LoadContextMenu(UINT id, QMenu& menu) override;
     bool FilterContextMenu(QMenu*) override { return false; }
     void OnMenuCommand(UINT id) override;
-    // Whether a command of the menu is enabled now.
-    bool IsCommandEnabled(UINT id) const;
-    // The column information at a table position: empty for none, a hidden or a deleted column.
-    QString GetWhatsThisText(short tablePos) const;
-    void OnMenuColWhatsThis();
-    // The columns dialog in a modal sheet.
-    void OnMenuColumns();
+    // The menu's items, commands and column information (TableContextMenu.h).
+    CTableContextMenu& ContextMenu() { return m_contextMenu; }
 
-    // ---- clipboard ----
-    // The control's own formats, then the whole table (option 1) or the selection as text
-    // (tabs, CR LF); the current cell when nothing is selected.
+    // ---- clipboard (the table's side is Clipboard(), TableClipboard.h) ----
+    // The control's own formats, then the whole table (option 1) or the selection as text.
     BOOL CacheData(QMimeData* data, int wholeTable) const override;
     BOOL DoPaste() override;
-    // Whether the clipboard's text may go into the selected cells: the sample-ID and comments
-    // columns, the concentration column of a standards table (or of a SEP table's kind-18
-    // column), each selected row a sample with an unread cell there.
-    BOOL CanPaste() const;
     BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
     BOOL DoSelectAll() override;
     using CTevOleControl::DoCopy;
+    CTableClipboard& Clipboard() { return m_clipboard; }
 
     // ---- display, language and small hooks ----
     void OnFontChanged() override;
@@ -238,7 +216,6 @@ public:
     bool OnCfgInternational() override;
     // The configuration's unit in the concentration column's description ("Units: mg/l").
     void UpdateConcColWithMeasurementUnits(const QString& unit);
-    void SetCellTextAsCurrent(short row, short col, const QString& text);
     // Hands the changes between two calibration records to the parameter history.
     void ReportCalibrationChanges(const CTableCalibrationData& newData, const CTableCalibrationData& oldData);
 
@@ -258,8 +235,6 @@ public:
     virtual BOOL CreateDefaultColumns();
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetControlName() { return GetControlNameText(); }
-    // The GLP switch of the configuration (item 0x10000002).
-    virtual void ReadGLPSetting();
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { EntryState().m_bRecalculationPending = FALSE; }
     // The kind the table was made with; a concrete table may answer its own.
@@ -271,7 +246,6 @@ public:
     virtual BOOL ToggleExclude(short row, short tablePos);
     // Row numbers in the row headers, then the next row to read.
     virtual void NumberRowHeaders();
-    virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
     virtual void SetShowRepeats(BOOL show) { RepeatState().m_bShowRepeats = show; }
     // Whether no undeleted column of the type that stands in the grid column has a name (the grid
     // then leaves a value alone).
@@ -441,8 +415,6 @@ public:
 
     // Its undo tasks leave the container's list when the table resets.
     using CTevOleControl::RemoveAllUndoRedoTasks;
-    LONG changeFixedName(short type, const QString& name);
-    QString firstUndeletedName(short type) const;
 
 protected:
     // ---- members (start values as the tables expect; the entry and saved state are their own) ----
@@ -463,6 +435,15 @@ private:
     CTableBlanks m_blanks{*this};
     CTableUndo m_undo{*this};
     CTableStorage m_storage{*this};
+    CTableContextMenu m_contextMenu{*this};
+    CTableClipboard m_clipboard{*this};
 };
+
+// Takes the calibration record over as the table's own.
+inline BOOL CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record)
+{
+    table.Model().Calibration() = record;
+    return TRUE;
+}
 
 } // namespace PhotoTbl

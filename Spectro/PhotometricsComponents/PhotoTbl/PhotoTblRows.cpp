@@ -290,7 +290,7 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
                 continue;
             const short type = c->m_nColumnType;
             CGXStyle style;
-            m_table.ApplyColumnStyle(style, *c);
+            ApplyColumnStyle(style, *c);
             const bool factorLike = type == colFactor || c->m_nColumnKind == 19;
             if (type == colExclude) {
                 if (perRowFactorCells)
@@ -351,7 +351,7 @@ void CTableSampleRows::LockOutColumnExistingRowData(short lastRow, short firstRo
     try {
         CColumnNode& c = m_table.checkedColumn(column);
         CGXStyle style;
-        m_table.ApplyColumnStyle(style, c);
+        ApplyColumnStyle(style, c);
         style.SetControl(GridControlFor(readOnly ? kCellStatic : c.m_dwCellControl)).SetReadOnly(readOnly);
         if (lastRow > short(m_table.Grid()->GetRowCount()))
             lastRow = short(m_table.Grid()->GetRowCount());

@@ -233,12 +233,10 @@ void CTableRepeatRows::finishRepeatCycle(const QString& rowName, short row, BOOL
                     m_table.EntryState().GetDataAcquireMode() == 0);
     if (keepRepeat)
         RepeatState().m_nCurrentRepeat = repeat;
-    if (!TakeOverCheck(FALSE)) {
-        if (m_table.Grid())
-            m_table.Grid()->AcceptRowCountToken(row);
-        m_table.AutoFillNextSample(rowName, row, TRUE);
-        RepeatState().m_nCurrentRepeat = 1;
-    }
+    if (m_table.Grid())
+        m_table.Grid()->AcceptRowCountToken(row);
+    m_table.AutoFillNextSample(rowName, row, TRUE);
+    RepeatState().m_nCurrentRepeat = 1;
 }
 
 void CTableRepeatRows::WriteStatisticsRow(const QString& averageRow)
@@ -324,10 +322,8 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         m_table.FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         m_table.MakeCellsEditable(name, row);
-        if (!TakeOverCheck(FALSE)) {
-            m_table.Grid()->AcceptRowCountToken(row);
-            m_table.AutoFillNextSample(name, row, TRUE);
-        }
+        m_table.Grid()->AcceptRowCountToken(row);
+        m_table.AutoFillNextSample(name, row, TRUE);
         (sd ? RepeatState().m_bSDPending : RepeatState().m_bSEMPending) = FALSE;
         ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() &&
                         m_table.EntryState().GetDataAcquireMode() == 0);
@@ -431,34 +427,6 @@ BOOL CTableRepeatRows::RecordRepeat(const QString& sampleName)
     }
     advanceRepeatNumber(sampleName);
     return TRUE;
-}
-
-BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
-{
-    if (force) {
-        m_table.SetTakeOverHold(TRUE);
-        return TRUE;
-    }
-    if (!m_table.UsesCalibrationCurve() ||
-        (m_table.GetTableKind() == tableUnknown && m_table.Storage().IsTableCoupled()))
-        return FALSE;
-    BOOL hold = TRUE;
-    if (RepeatState().m_nRepetitionCount > 1) {
-        if (RepeatState().ReadyForStatistics()) {
-            const ROWCOL last = m_table.Grid() ? m_table.Grid()->GetRowCount() : 0;
-            const QString pending = m_table.Blanks().BlankManager().GetCurrentBlank();
-            if (last >= 1 && !pending.isEmpty() &&
-                m_table.View().SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
-                m_table.ClearTakeOverHold();
-                return FALSE;
-            }
-        } else {
-            hold = m_table.Grid() && m_table.Grid()->GetRowCount() == 1;
-        }
-    }
-    if (hold)
-        m_table.SetTakeOverHold(TRUE);
-    return hold;
 }
 
 } // namespace PhotoTbl

@@ -78,43 +78,8 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
     if (m_table.Grid() && ROWCOL(row) < m_table.Grid()->GetRowCount()) {
         const short next = short(row + 1);
         const short type = m_table.SampleRows().GetSampleIDType(next);
-        if (!m_table.View().SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr) &&
-            (m_table.IsStandardsTable() || !m_table.UsesCalibrationCurve()))
+        if (!m_table.View().SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr))
             deleteRow(next);
-    }
-    return TRUE;
-}
-
-void CPhotoTblCtrl::StringArrayToVariant(VARIANT* out, const QStringList& texts)
-{
-    if (!out)
-        return;
-    out->vt = VT_EMPTY;
-    if (!texts.isEmpty())
-        Platform::Com::PutBstrVector(out, texts);
-}
-
-BOOL CPhotoTblCtrl::VariantToStringArray(const VARIANT& value, QStringList& texts)
-{
-    if (value.vt != (VT_ARRAY | VT_BSTR))
-        return FALSE;
-    texts += Platform::Com::ReadBstrVector(&value);
-    return TRUE;
-}
-
-BOOL CPhotoTblCtrl::VariantToDoubleArray(const VARIANT& value, std::vector<double>& values)
-{
-    if (value.vt != (VT_ARRAY | VT_R8) || !value.parray)
-        return FALSE;
-    LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(value.parray, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(value.parray, 1, &upper)))
-        return FALSE;
-    for (LONG i = lower; i <= upper; ++i) {
-        double v = 0;
-        if (FAILED(SafeArrayGetElement(value.parray, &i, &v)))
-            return FALSE;
-        values.push_back(v);
     }
     return TRUE;
 }
@@ -127,12 +92,6 @@ void CTableUndo::UpdateTableUndoRedoTask(short row, short tablePos, const QStrin
         return;
     }
     m_table.View().SetCellText(row, tablePos, text);
-}
-
-BOOL CPhotoTblCtrl::CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record)
-{
-    table.Model().Calibration() = record;
-    return TRUE;
 }
 
 BOOL CPhotoTblCtrl::DontSerializeOnFont(BOOL on)

@@ -254,7 +254,6 @@ void CTableRowOperations::OnMenuColShowRepeats()
         m_table.SetShowRepeats(!m_table.RepeatState().GetShowRepeats());
         UpdateSampleIDColShowRepeatsStatus();
         HideOrShowRepeat(TRUE, FALSE);
-        m_table.NotifyRepeatCountChanged();
         m_table.SaveState().SetDirtyFlag(TRUE);
     } catch (...) {
         ReportTableFailure(QStringLiteral("Table: OnMenuColShowRepeats()."));
@@ -262,6 +261,30 @@ void CTableRowOperations::OnMenuColShowRepeats()
 }
 
 // ---- reset ----
+
+void CTableRowOperations::ResetTableState()
+{
+    CTableEntryState& entry = m_table.EntryState();
+    CTableRepeatState& repeats = m_table.RepeatState();
+    entry.m_nNewSampleIdA = 0;
+    entry.m_nNewSampleIdB = 0;
+    repeats.m_nRepetitionCount = 0;
+    repeats.m_nCurrentRepeat = 1;
+    repeats.m_strCurrentRepeatSample.clear();
+    entry.m_nExcludeResult = 0;
+    entry.m_nReadPosition = 0;
+    entry.m_nDataAcquireMode = 1;
+    m_table.Blanks().ResetBlanks();
+    if (m_table.Grid() && m_table.Grid()->GetRowCount() > 1)
+        m_table.Grid()->CGXGridCore::RemoveRows(2, m_table.Grid()->GetRowCount());
+    m_table.RemoveAllUndoRedoTasks();
+}
+
+BOOL CTableRowOperations::ResetTable()
+{
+    ResetTableState();
+    return m_table.CreateDefaultColumns();
+}
 
 void CTableRowOperations::ClearTableSettings(BOOL full)
 {
@@ -273,9 +296,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         if (full) {
             if (CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId))
                 ids->ResetSettings();
-            m_table.NotifyStatisticsChanged();
             m_table.NotifyPagesChanged();
-            m_table.NotifyRepeatCountChanged();
             m_table.EntryState().SetCheckCompletedSamples(FALSE);
             m_table.RepeatState().SetRepeatState(1);
             if (m_table.RepeatState().GetRepetitionCount() > 1)
@@ -290,7 +311,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         m_table.RepeatState().SetAverageDue(FALSE);
         m_table.RepeatState().SetEditOfAveraged(FALSE);
         m_table.EntryState().SetEditInProgress(FALSE);
-        m_table.ClearTakeOverHold();
+        m_table.SetTakeOverHold(FALSE);
         if (m_table.Grid())
             m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {

@@ -26,7 +26,7 @@ constexpr short kHiddenEquationKind = 16;
 Variant textArray(const QStringList& texts)
 {
     Variant out;
-    CPhotoTblCtrl::StringArrayToVariant(&out, texts);
+    StringArrayToVariant(&out, texts);
     return out;
 }
 
@@ -74,9 +74,9 @@ QString CTableAutomation::GetNextSampleIDToRead()
     return m_table.GetNextSampleIDToRead();
 }
 
-QString CPhotoTblCtrl::firstUndeletedName(short type) const
+QString CTableAutomation::firstUndeletedName(short type) const
 {
-    const CColumnNode* c = Model().FindColumnByType(type);
+    const CColumnNode* c = m_table.Model().FindColumnByType(type);
     return c ? c->m_strName : QString();
 }
 
@@ -143,8 +143,7 @@ LONG CTableAutomation::AddFactorColumn(const QString& name, BOOL show)
 LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const QString& description)
 {
     // The name is also a stream name, and the column's modified data needs room for its suffix.
-    if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable ||
-        !m_table.IsStorableWavelengthName(name))
+    if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable || !IsStorableWavelengthName(name))
         return 1;
     // Readings, curves and formulas find their column by name: a name in use makes no second one.
     if (m_table.Model().FindColumnByName(name, FALSE))
@@ -621,17 +620,17 @@ BOOL CTableAutomation::GetGLPStatus() const
 
 LONG CTableAutomation::ChangeCommentsColName(const QString& name)
 {
-    return m_table.changeFixedName(colComments, name);
+    return changeFixedName(colComments, name);
 }
 
 LONG CTableAutomation::ChangeConcColName(const QString& name)
 {
-    return m_table.changeFixedName(colConcentration, name);
+    return changeFixedName(colConcentration, name);
 }
 
 LONG CTableAutomation::ChangeSampleIDColName(const QString& name)
 {
-    return m_table.changeFixedName(colSampleId, name);
+    return changeFixedName(colSampleId, name);
 }
 
 SHORT CTableAutomation::GetMaint1Method()
@@ -673,37 +672,37 @@ LONG CTableAutomation::ShowAllRows(BOOL)
 
 QString CTableAutomation::GetExcludeColName()
 {
-    return m_table.firstUndeletedName(colExclude);
+    return firstUndeletedName(colExclude);
 }
 
 QString CTableAutomation::GetTypeColName()
 {
-    return m_table.firstUndeletedName(colType);
+    return firstUndeletedName(colType);
 }
 
 QString CTableAutomation::GetTimeColName()
 {
-    return m_table.firstUndeletedName(colTime);
+    return firstUndeletedName(colTime);
 }
 
 QString CTableAutomation::GetDateColName()
 {
-    return m_table.firstUndeletedName(colDate);
+    return firstUndeletedName(colDate);
 }
 
 QString CTableAutomation::GetSampleIDColName()
 {
-    return m_table.firstUndeletedName(colSampleId);
+    return firstUndeletedName(colSampleId);
 }
 
 QString CTableAutomation::GetConcColName()
 {
-    return m_table.firstUndeletedName(colConcentration);
+    return firstUndeletedName(colConcentration);
 }
 
 QString CTableAutomation::GetCommentsColName()
 {
-    return m_table.firstUndeletedName(colComments);
+    return firstUndeletedName(colComments);
 }
 
 Platform::Com::Variant CPhotoTblCtrl::GetWLColNames()

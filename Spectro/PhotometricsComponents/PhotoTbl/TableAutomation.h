@@ -124,6 +124,11 @@ public:
     Scode ValidateEquationById(const QString& equation, QString* rebuilt);
 
 private:
+    // Renames the column of a fixed type (a name that is also a stream name); 1 without it.
+    LONG changeFixedName(short type, const QString& name);
+    // The name of the column of that type; empty without one.
+    QString firstUndeletedName(short type) const;
+
     CPhotoTblCtrl& m_table;
 };
 

@@ -1,5 +1,7 @@
-// The table control: the clipboard operations of the control base (copy as text, paste, select
-// all) and which of them are enabled.
+// The table's clipboard (TableClipboard.h) and the control base's clipboard members that hand
+// their work to it.
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableClipboard.h"
+
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
@@ -21,51 +23,56 @@ constexpr short kSepPasteKind = 18;
 
 } // namespace
 
-BOOL CPhotoTblCtrl::CacheData(QMimeData* data, int wholeTable) const
+QString CTableClipboard::CopyText(bool wholeTable) const
 {
-    if (!data)
-        return FALSE;
-    CTevOleControl::CacheData(data, wholeTable);
-    if (!Grid())
-        return TRUE;
+    CTblGrid* grid = m_table.Grid();
+    if (!grid)
+        return {};
     TevGrid::CGXRangeList ranges;
     if (wholeTable)
-        ranges.push_back(CGXRange().SetRows(1, Grid()->GetRowCount()));
+        ranges.push_back(CGXRange().SetRows(1, grid->GetRowCount()));
     else
-        ranges = Grid()->GetSelection();
+        ranges = grid->GetSelection();
     QString text;
     if (!ranges.empty()) {
         // The row numbers and column names are no data.
         for (const CGXRange& range : ranges) {
-            CGXRange cells = range.ExpandTo(Grid()->GetRowCount(), Grid()->GetColCount());
+            CGXRange cells = range.ExpandTo(grid->GetRowCount(), grid->GetColCount());
             cells.top = std::max<ROWCOL>(cells.top, 1);
             cells.left = std::max<ROWCOL>(cells.left, 1);
             if (cells.top <= cells.bottom && cells.left <= cells.right)
-                text += Grid()->CopyText(cells);
+                text += grid->CopyText(cells);
         }
-    } else if (ROWCOL row = 0, col = 0; Grid()->GetCurrentCell(row, col)) {
-        text = Grid()->CopyText(CGXRange(row, col));
+    } else if (ROWCOL row = 0, col = 0; grid->GetCurrentCell(row, col)) {
+        text = grid->CopyText(CGXRange(row, col));
     }
-    data->setText(text);
-    return TRUE;
+    return text;
 }
 
-BOOL CPhotoTblCtrl::CanPaste() const
+BOOL CTableClipboard::CanCopy() const
 {
-    if (!Grid())
+    ROWCOL row = 0, col = 0;
+    const CTblGrid* grid = m_table.Grid();
+    return grid && (!grid->GetSelection().empty() || grid->GetCurrentCell(row, col));
+}
+
+BOOL CTableClipboard::CanPaste() const
+{
+    const CTblGrid* grid = m_table.Grid();
+    if (!grid)
         return FALSE;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || !clipboard->mimeData() || !clipboard->mimeData()->hasText() ||
         clipboard->mimeData()->text().isEmpty())
         return FALSE;
-    const CGXRange target = Grid()->SelectionOrCurrent();
-    const ROWCOL lastRow = Grid()->GetRowCount();
+    const CGXRange target = grid->SelectionOrCurrent();
+    const ROWCOL lastRow = grid->GetRowCount();
     for (ROWCOL col = std::max<ROWCOL>(1, target.left); col <= target.right; ++col) {
-        const CColumnNode* column = Model().FindColumnByTblPos(short(col), FALSE);
+        const CColumnNode* column = m_table.Model().FindColumnByTblPos(short(col), FALSE);
         if (!column)
             return FALSE;
         const short type = column->m_nColumnType;
-        const short kind = GetTableKind();
+        const short kind = m_table.GetTableKind();
         const bool allowed =
             type == colSampleId || type == colComments ||
             (type == colConcentration &&
@@ -75,7 +82,7 @@ BOOL CPhotoTblCtrl::CanPaste() const
         for (ROWCOL row = std::max<ROWCOL>(1, target.top); row <= target.bottom && row <= lastRow; ++row) {
             if (type == colSampleId && row == lastRow)
                 continue;
-            const QString id = View().SampleIdAtRow(int(row));
+            const QString id = m_table.View().SampleIdAtRow(int(row));
             if (id.isEmpty())
                 return FALSE;
             auto* self = const_cast<CColumnNode*>(column);
@@ -86,11 +93,37 @@ BOOL CPhotoTblCtrl::CanPaste() const
     return TRUE;
 }
 
+BOOL CTableClipboard::Paste()
+{
+    if (!m_table.Grid() || !CanPaste())
+        return FALSE;
+    return m_table.Grid()->Paste();
+}
+
+BOOL CTableClipboard::SelectAll()
+{
+    CTblGrid* grid = m_table.Grid();
+    if (!grid)
+        return FALSE;
+    grid->SelectRange(CGXRange().SetRows(1, grid->GetRowCount()));
+    return TRUE;
+}
+
+// ---- the control base's clipboard members ----
+
+BOOL CPhotoTblCtrl::CacheData(QMimeData* data, int wholeTable) const
+{
+    if (!data)
+        return FALSE;
+    CTevOleControl::CacheData(data, wholeTable);
+    if (Grid())
+        data->setText(m_clipboard.CopyText(wholeTable != 0));
+    return TRUE;
+}
+
 BOOL CPhotoTblCtrl::DoPaste()
 {
-    if (!Grid() || !CanPaste())
-        return FALSE;
-    return Grid()->Paste();
+    return m_clipboard.Paste();
 }
 
 BOOL CPhotoTblCtrl::IsEnabled(TevOcx::OcxClipOp op) const
@@ -99,12 +132,10 @@ BOOL CPhotoTblCtrl::IsEnabled(TevOcx::OcxClipOp op) const
         return FALSE;
     switch (op) {
     case TevOcx::OcxCopy:
-    case TevOcx::OcxSelectAll: {
-        ROWCOL row = 0, col = 0;
-        return Grid() && (!Grid()->GetSelection().empty() || Grid()->GetCurrentCell(row, col));
-    }
+    case TevOcx::OcxSelectAll:
+        return m_clipboard.CanCopy();
     case TevOcx::OcxPaste:
-        return CanPaste();
+        return m_clipboard.CanPaste();
     default:
         return FALSE;
     }
@@ -112,10 +143,7 @@ BOOL CPhotoTblCtrl::IsEnabled(TevOcx::OcxClipOp op) const
 
 BOOL CPhotoTblCtrl::DoSelectAll()
 {
-    if (!Grid())
-        return FALSE;
-    Grid()->SelectRange(CGXRange().SetRows(1, Grid()->GetRowCount()));
-    return TRUE;
+    return m_clipboard.SelectAll();
 }
 
 } // namespace PhotoTbl

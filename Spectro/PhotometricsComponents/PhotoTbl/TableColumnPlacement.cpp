@@ -1,7 +1,7 @@
 // Creating and placing a table's columns in its grid: inserting a new column, placing stored ones,
 // showing, hiding, renaming and deleting them, and keeping their table positions with the grid's.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableColumnPlacement.h"
-
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnStyle.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableFailureReport.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -137,7 +137,7 @@ BOOL CTableColumnPlacement::LoadColumnIntoGrid(CColumnNode& column)
     m_table.Grid()->HideCols(ROWCOL(col), ROWCOL(col), !column.m_bShown);
     // The alignments as ApplyColumnStyle maps them: a loaded table looks as it was saved.
     CGXStyle style;
-    m_table.ApplyColumnStyle(style, column);
+    ApplyColumnStyle(style, column);
     const BOOL wasReadOnly = m_table.Grid()->IsReadOnly();
     m_table.Grid()->SetReadOnly(FALSE);
     if (m_table.Grid()->GetRowCount() > 0)

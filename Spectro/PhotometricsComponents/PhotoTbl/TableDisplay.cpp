@@ -15,8 +15,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-// The configuration item of the GLP switch.
-constexpr UINT kCfgGLP = 0x10000002;
 // The history code of a modified calibration.
 constexpr int kHistoryModified = 3;
 
@@ -49,16 +47,6 @@ bool CPhotoTblCtrl::OnCfgInternational()
     return true;
 }
 
-void CPhotoTblCtrl::ReadGLPSetting()
-{
-    Platform::Com::Variant value;
-    if (!CfgGetItem(kCfgGLP, value))
-        return;
-    Platform::Com::Variant number;
-    if (SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)))
-        EntryState().m_bGLPConfigured = BYTE(number.lVal & 0xFF) != 0;
-}
-
 void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
 {
     if (unit.isEmpty())
@@ -87,13 +75,6 @@ BOOL CPhotoTblCtrl::IsColumnTypeMissing(short col)
         if (!column->m_bDeleted && column->m_nColumnType == type && !column->m_strName.isEmpty())
             return FALSE;
     return TRUE;
-}
-
-void CPhotoTblCtrl::SetCellTextAsCurrent(short row, short col, const QString& text)
-{
-    if (Grid() && row >= 1 && ROWCOL(row) <= Grid()->GetRowCount())
-        Grid()->SetCellText(ROWCOL(row), ROWCOL(col), text);
-    RepeatState().m_strCurrentRepeatSample = text;
 }
 
 void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newData,

@@ -1,5 +1,7 @@
-// The table control: its context menu, the commands it handles itself and the column information
-// ("What's This") text.
+// The table's context menu (TableContextMenu.h) and the control base's menu members that hand
+// their work to it.
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableContextMenu.h"
+
 #include "Common/TevUI/PropertySheet.h"
 #include "Common/TevUI/WhatIsThis.h"
 #include "Common/TevUtil/ContextMenu.h"
@@ -21,8 +23,6 @@ namespace PhotoTbl {
 using TevGrid::ROWCOL;
 
 namespace {
-
-// The weighting-factor kind of a factor column.
 
 // Menu 203: one item per row; a command of 0 is a separator, a sub-menu lists its items after
 // its own row and ends at the next row with submenuEnd.
@@ -62,29 +62,30 @@ QString evaluationText(const CWavelengthColNode& column)
 
 } // namespace
 
-void CPhotoTblCtrl::DoContextMenu(QPoint& pt)
+bool CTableContextMenu::Locate(QPoint& pt)
 {
-    if (pt == QPoint(-1, -1) && Grid()) {
+    CTblGrid* grid = m_table.Grid();
+    if (pt == QPoint(-1, -1) && grid) {
         // The menu key: at the current cell, as a right click there.
         ROWCOL row = 0, col = 0;
-        if (Grid()->GetCurrentCell(row, col)) {
-            const QRect cell = Grid()->visualRect(Grid()->IndexOf(row, col));
-            pt = Grid()->viewport()->mapToGlobal(cell.center());
+        if (grid->GetCurrentCell(row, col)) {
+            const QRect cell = grid->visualRect(grid->IndexOf(row, col));
+            pt = grid->viewport()->mapToGlobal(cell.center());
         }
     }
-    EntryState().m_contextHit = View().HitTestGrid(pt);
-    if (EntryState().m_contextHit == QPoint(0, 0))
-        return;
-    if (EntryState().m_contextHit.x() != 0)
-        EntryState().m_contextPoint = pt;
-    CTevOleControl::DoContextMenu(pt);
+    CTableEntryState& state = m_table.EntryState();
+    state.m_contextHit = m_table.View().HitTestGrid(pt);
+    if (state.m_contextHit == QPoint(0, 0))
+        return false;
+    if (state.m_contextHit.x() != 0)
+        state.m_contextPoint = pt;
+    return true;
 }
 
-bool CPhotoTblCtrl::LoadContextMenu(UINT id, QMenu& menu)
+void CTableContextMenu::Fill(QMenu& menu) const
 {
-    if (id != kMenuTableColumns)
-        return false;
-    menu.setTitle(localizedTableString(languageLibrary(), IDS_MENU_TABLE_COLUMNS));
+    const auto language = m_table.languageLibrary();
+    menu.setTitle(localizedTableString(language, IDS_MENU_TABLE_COLUMNS));
     QMenu* sub = nullptr;
     for (const MenuItem& item : kTableColumnsMenu) {
         QMenu* target = item.level == 1 && sub ? sub : &menu;
@@ -92,7 +93,7 @@ bool CPhotoTblCtrl::LoadContextMenu(UINT id, QMenu& menu)
             target->addSeparator();
             continue;
         }
-        const QString text = localizedTableString(languageLibrary(), item.text);
+        const QString text = localizedTableString(language, item.text);
         if (item.command == kSubMenu) {
             sub = menu.addMenu(text);
             continue;
@@ -100,32 +101,31 @@ bool CPhotoTblCtrl::LoadContextMenu(UINT id, QMenu& menu)
         QAction* action =
             TevUtil::InsertContextMenuCommand(target, int(target->actions().size()), item.command, text);
         action->setEnabled(IsCommandEnabled(item.command));
-        if (item.command == cmdShowRepeats) {
+        if (item.command == CPhotoTblCtrl::cmdShowRepeats) {
             bool enabled = false, checked = false;
-            RowOperations().GetShowRepeatsState(enabled, checked);
+            m_table.RowOperations().GetShowRepeatsState(enabled, checked);
             action->setCheckable(true);
             action->setChecked(checked);
         }
     }
     if (sub)
         sub->setEnabled(false); // no table handles its commands
-    return true;
 }
 
-bool CPhotoTblCtrl::IsCommandEnabled(UINT id) const
+bool CTableContextMenu::IsCommandEnabled(UINT id) const
 {
     switch (id) {
-    case cmdColumns:
-    case cmdProperties:
-    case cmdWhatsThis:
+    case CPhotoTblCtrl::cmdColumns:
+    case CPhotoTblCtrl::cmdProperties:
+    case CPhotoTblCtrl::cmdWhatsThis:
         return true;
-    case cmdCopy:
-        return IsClipboardAllowed() && Grid() && !Grid()->GetSelection().empty();
-    case cmdPaste:
-        return IsEnabled(TevOcx::OcxPaste);
-    case cmdShowRepeats: {
+    case CPhotoTblCtrl::cmdCopy:
+        return m_table.IsClipboardAllowed() && m_table.Grid() && !m_table.Grid()->GetSelection().empty();
+    case CPhotoTblCtrl::cmdPaste:
+        return m_table.IsEnabled(TevOcx::OcxPaste);
+    case CPhotoTblCtrl::cmdShowRepeats: {
         bool enabled = false, checked = false;
-        RowOperations().GetShowRepeatsState(enabled, checked);
+        m_table.RowOperations().GetShowRepeatsState(enabled, checked);
         return enabled;
     }
     default:
@@ -133,45 +133,45 @@ bool CPhotoTblCtrl::IsCommandEnabled(UINT id) const
     }
 }
 
-void CPhotoTblCtrl::OnMenuCommand(UINT id)
+void CTableContextMenu::Run(UINT id)
 {
     if (!IsCommandEnabled(id))
         return;
     switch (id) {
-    case cmdColumns:
-        OnMenuColumns();
+    case CPhotoTblCtrl::cmdColumns:
+        ShowColumnsDialog();
         break;
-    case cmdProperties:
-        emit DoProperties(static_cast<IDispatch*>(this), GetPropertiesObjectName());
+    case CPhotoTblCtrl::cmdProperties:
+        emit m_table.DoProperties(static_cast<IDispatch*>(&m_table), m_table.GetPropertiesObjectName());
         break;
-    case cmdWhatsThis:
-        OnMenuColWhatsThis();
+    case CPhotoTblCtrl::cmdWhatsThis:
+        ShowWhatsThis();
         break;
-    case cmdCopy:
-        DoCopy(FALSE);
-        if (Grid())
-            Grid()->ClearSelection();
+    case CPhotoTblCtrl::cmdCopy:
+        m_table.DoCopy(FALSE);
+        if (m_table.Grid())
+            m_table.Grid()->ClearSelection();
         break;
-    case cmdPaste:
-        DoPaste();
+    case CPhotoTblCtrl::cmdPaste:
+        m_table.DoPaste();
         break;
-    case cmdShowRepeats:
-        RowOperations().OnMenuColShowRepeats();
+    case CPhotoTblCtrl::cmdShowRepeats:
+        m_table.RowOperations().OnMenuColShowRepeats();
         break;
     default:
         break;
     }
 }
 
-QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
+QString CTableContextMenu::GetWhatsThisText(short tablePos) const
 {
-    const CColumnNode* column = Model().FindColumnByTblPos(tablePos, FALSE);
+    const CTableEntryState& state = m_table.EntryState();
+    const CColumnNode* column = m_table.Model().FindColumnByTblPos(tablePos, FALSE);
     if (!column || !column->m_bShown)
         return {};
     const QString& description = column->m_strDescription;
-    const bool feedsCurve =
-        !EntryState().m_strCurveColumnName.isEmpty() &&
-        EntryState().m_strCurveColumnName.compare(column->m_strName, Qt::CaseInsensitive) == 0;
+    const bool feedsCurve = !state.m_strCurveColumnName.isEmpty() &&
+                            state.m_strCurveColumnName.compare(column->m_strName, Qt::CaseInsensitive) == 0;
     const QString curveNote = feedsCurve ? tableString(IDS_CURVE_NOTE) : QString();
     const short form = column->m_nColumnKind != -1 ? column->m_nColumnKind : column->m_nColumnType;
     switch (form) {
@@ -179,12 +179,11 @@ QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
         const auto* wl = dynamic_cast<const CWavelengthColNode*>(column);
         if (!wl)
             return description;
-        const QString start = FormatNumber(wl->m_dRangeStart, EntryState().m_nDigitFormat);
+        const QString start = FormatNumber(wl->m_dRangeStart, state.m_nDigitFormat);
         if (wl->m_nRangeKind) {
             return QStringLiteral("%1\n%2: %3\n%4 %5\n%6 %7\n%8")
                 .arg(description, rangeKindText(*wl), evaluationText(*wl), tableString(IDS_WL_START), start,
-                     tableString(IDS_WL_END), FormatNumber(wl->m_dRangeEnd, EntryState().m_nDigitFormat),
-                     curveNote);
+                     tableString(IDS_WL_END), FormatNumber(wl->m_dRangeEnd, state.m_nDigitFormat), curveNote);
         }
         return QStringLiteral("%1\n%2: %3\n%4").arg(description, rangeKindText(*wl), start, curveNote);
     }
@@ -193,8 +192,7 @@ QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
         const auto* factor = dynamic_cast<const CFactorColNode*>(column);
         const double value = factor ? factor->m_dInitialFactor : 0.0;
         return QStringLiteral("%1\n\n%2 %3")
-            .arg(description, tableString(IDS_INITIAL_FACTOR),
-                 FormatNumber(value, EntryState().m_nDigitFormat));
+            .arg(description, tableString(IDS_INITIAL_FACTOR), FormatNumber(value, state.m_nDigitFormat));
     }
     case colEquation:
     case CEquationColNode::kindPassFail:
@@ -213,27 +211,48 @@ QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
     }
 }
 
-void CPhotoTblCtrl::OnMenuColWhatsThis()
+void CTableContextMenu::ShowWhatsThis()
 {
     try {
-        const QString text = GetWhatsThisText(short(EntryState().m_contextHit.x()));
-        if (text.isEmpty() || !Grid())
+        const QString text = GetWhatsThisText(short(m_table.EntryState().m_contextHit.x()));
+        if (text.isEmpty() || !m_table.Grid())
             return;
-        auto* popup = new CTEVWhatIsThisWnd(Grid(), text);
+        auto* popup = new CTEVWhatIsThisWnd(m_table.Grid(), text);
         popup->resize(50, 200);
-        popup->Create(EntryState().m_contextPoint);
+        popup->Create(m_table.EntryState().m_contextPoint);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: OnMenuColWhatsThis()."));
     }
 }
 
-void CPhotoTblCtrl::OnMenuColumns()
+void CTableContextMenu::ShowColumnsDialog()
 {
-    CPropertySheet sheet(tableString(IDS_CONTROL_NAME), this);
+    CPropertySheet sheet(tableString(IDS_CONTROL_NAME), &m_table);
     CColumnsDlg page;
-    page.SetTable(this);
+    page.SetTable(&m_table);
     sheet.AddPage(&page);
     sheet.DoModal();
+}
+
+// ---- the control base's menu members ----
+
+void CPhotoTblCtrl::DoContextMenu(QPoint& pt)
+{
+    if (m_contextMenu.Locate(pt))
+        CTevOleControl::DoContextMenu(pt);
+}
+
+bool CPhotoTblCtrl::LoadContextMenu(UINT id, QMenu& menu)
+{
+    if (id != kMenuTableColumns)
+        return false;
+    m_contextMenu.Fill(menu);
+    return true;
+}
+
+void CPhotoTblCtrl::OnMenuCommand(UINT id)
+{
+    m_contextMenu.Run(id);
 }
 
 } // namespace PhotoTbl

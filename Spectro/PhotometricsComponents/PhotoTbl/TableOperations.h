@@ -30,11 +30,6 @@ public:
     virtual void WriteConfigTail(CArchive&) {}
     virtual void ReadConfigTail(CArchive&) {}
     virtual void ApplyConfigTail() {}
-    // A reading from the instrument (the unknown-sample table takes it).
-    virtual long AddInstrumentEntry(const QString& column, const QString& sampleId, double value)
-    {
-        return 0;
-    }
     // After a reading of a wavelength column arrived for a sample.
     virtual void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                                     double value) = 0;
@@ -55,7 +50,6 @@ public:
     virtual QString GetPropertiesObjectName() = 0;
     virtual BOOL SetDataAcquireModeHelper(BOOL fromInstrument) { return FALSE; }
     virtual void UpdateColumnsToDigitFormat(int places) = 0;
-    virtual long RepaintTable() { return 0; }
     // A reading from the instrument; the framework takes none (1).
     virtual LONG DoAddInstrumentData(const QString& column, const QString& sampleId,
                                      const QString& sampleType, const VARIANT& x, const VARIANT& y,
@@ -76,16 +70,12 @@ public:
     virtual BOOL CanAddEntryRow() = 0;
     // After the stored columns are in place (the concrete tables recompute).
     virtual void AfterLoad() = 0;
-    virtual QString GetExtraColumnName() { return {}; }
-    virtual QString GetExtraColumnName2() { return {}; }
     virtual short FindGridColumnOfType(short type) { return -1; }
     virtual short GetSampleTypeFromText(const QString& text) const { return -1; }
     virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
     virtual BOOL HasStatisticsColumns() { return FALSE; }
     virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
     virtual BOOL IsStandardsTable() const { return FALSE; }
-    virtual BOOL UsesCalibrationCurve() const { return FALSE; }
-    virtual BOOL GetCurveColumnType() const { return FALSE; }
     // How a save that drops unmeasured samples (ConfirmUnmeasuredSamples) takes the row of a
     // sample that is not fully read, by the row's sample type: an average row keeps the sample
     // with the rows that belong to it; the table's own result rows are kept; others are dropped.
@@ -108,24 +98,16 @@ public:
     virtual void AddHistoryText(int code, const QString& text) = 0;
     virtual void FindNextRowToRead(int flag) {}
     virtual void AddRowHistory(const QString& sampleId, int kind) {}
-    virtual void NotifyRepeatCountChanged() {}
     virtual void SetTableActiveState(BOOL active) {}
     virtual void NotifyPagesChanged() {}
-    virtual void NotifyStatisticsChanged() {}
-    virtual void AddParameterHistory(const QString& text) {}
     // A calibration record's settings and its changes, with the history code (3: modified).
     virtual void AddParameterHistory(const CHistoryItemList& settings, const CHistoryItemList& changes,
                                      int code)
     {
     }
-    virtual void AddCellHistory(short row, short tablePos, const QString& text) {}
     // Undo of a row deletion; the framework restores nothing.
     virtual void UnDeleteRowWithRepeats(short row, const QString& sampleId) {}
     virtual void ShowRestoredSampleRow(const QString& sampleId, short row) = 0;
-    // The curve refresh after rows went away, and the repeat follow-up of a sample whose repeat
-    // row was removed (their bodies come with curves and repeats).
-    virtual void RefreshCurve() {}
-    virtual void RepeatFollowUp(const QString& sampleId) {}
 };
 
 } // namespace PhotoTbl

@@ -55,8 +55,6 @@ public:
     BOOL RepeatSequenceOpen();
     // Registers a complete repeat and advances the repeat number; FALSE while readings are missing.
     BOOL RecordRepeat(const QString& sampleName);
-    // Whether the next entry is held (the curve takes over); force sets the hold.
-    BOOL TakeOverCheck(BOOL force);
 
     // The repeat values of the rows from first on, their blank applied as for the average; a
     // pending blank's values count in the sum only. The sum, invalid once a value is.

@@ -64,6 +64,11 @@ public:
     // statistics row) gets the next ID when it has none.
     void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
     void ClearTableSettings(BOOL full);
+    // The entry and repeat counters, the blanks, every grid row but the first and the undo tasks
+    // start over.
+    void ResetTableState();
+    // ResetTableState, then the table's default columns; FALSE when they could not be made.
+    BOOL ResetTable();
     // In instrument mode: every repeat row of the first given row's sample.
     void DeleteRepeatRows(const std::vector<short>& rows, BOOL undo);
     // The given row (useRow) or the grid's selected rows; an average row goes with its repeats.

@@ -32,6 +32,8 @@ public:
     const CTableEntryState& EntryState() const { return m_entryState; }
     // Whether the instrument is reading into the table: the host's question of the table itself.
     BOOL IsInstrumentReading() const { return m_entryState.IsInstrumentReading(); }
+    // Takes the laboratory's GLP switch from the configuration (item 0x10000002), when it has one.
+    void ReadGLPSetting();
 
     // Stores one typed reading of a wavelength column with its time and date.
     void AddUserEntryData(const QString& columnName, const QString& sampleName, const QString& valueText,

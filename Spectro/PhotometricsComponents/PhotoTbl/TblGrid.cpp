@@ -229,7 +229,7 @@ void CTblGrid::MakeCellEditable(CColumnNode* column, ROWCOL row, int tablePos, B
         if (row > GetRowCount() || column->IsPurged())
             return;
         CGXStyle style;
-        m_control.ApplyColumnStyle(style, *column);
+        ApplyColumnStyle(style, *column);
         if (readOnly) {
             style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
         } else {
@@ -349,11 +349,6 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
     const ROWCOL first = sorted.front();
     m_nEntryRows = short(std::max<int>(0, m_nEntryRows - int(sorted.size())));
     c.EntryState().SetGridRows(m_nEntryRows);
-    if (c.UsesCalibrationCurve()) {
-        c.RefreshCurve();
-        if (GetRowCount() == 0)
-            AddEntryRows(0);
-    }
     c.SampleRows().RenumberRows(1, short(GetRowCount()), 1);
     c.SampleRows().CheckNoRowData();
 
@@ -363,7 +358,6 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
         if ((type == sampleRepeat || type == sampleBlankRepeat) &&
             b < ROWCOL(c.RepeatState().GetRepetitionCount())) {
             c.SampleRows().SetRowCellModes(1);
-            c.RepeatFollowUp(c.View().SampleIdAtRow(1));
         }
         AddEntryRows(0);
     } else if (b == 1) {
@@ -377,14 +371,11 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
             if (type == sampleRepeat || type == sampleBlankRepeat) {
                 if (b <= GetRowCount())
                     c.SampleRows().SetRowCellModes(short(b));
-                c.RepeatFollowUp(c.View().SampleIdAtRow(examined));
             }
         }
         if (c.CanAddEntryRow())
             AddEntryRows(0);
     }
-    if (c.UsesCalibrationCurve())
-        c.RepeatRows().TakeOverCheck(FALSE);
     return TRUE;
 }
 

@@ -18,7 +18,7 @@ CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
     : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip)),
       m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); })
 {
-    layoutTitle();
+    m_title->Layout(rect(), QFontMetrics(font()).height());
 }
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;
@@ -70,7 +70,7 @@ QString CTitledTableCtrl::GetNewRowTypeText()
 void CTitledTableCtrl::GetSecureObjectName(QString& name) const
 {
     if (m_kind.securedByTypeName)
-        name = TypeName();
+        name = m_kind.TypeName();
     else
         CPhotoTblCtrl::GetSecureObjectName(name);
 }
@@ -155,8 +155,13 @@ void CTitledTableCtrl::TakeNewStem(const QString& name, bool takeAlways,
                                    const std::function<void(const QString&)>& rename,
                                    const std::function<bool()>& instrumentReads)
 {
+    CSampleIDColNode* column = sampleIdColumn();
+    if (!column) {
+        reportMemberFailure("SetDefaultSampleIDName");
+        return;
+    }
+    CSampleIDColNode& ids = *column;
     try {
-        CSampleIDColNode& ids = requiredSampleIds();
         if (name.isEmpty())
             return;
         if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
@@ -204,14 +209,9 @@ void CTitledTableCtrl::reportMemberFailure(const char* member) const
         QStringLiteral("%1: %2().").arg(QLatin1String(m_kind.failureOwner), QLatin1String(member)));
 }
 
-void CTitledTableCtrl::layoutTitle()
-{
-    m_title->Layout(rect(), QFontMetrics(font()).height());
-}
-
 void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
 {
-    layoutTitle();
+    m_title->Layout(rect(), QFontMetrics(font()).height());
     CPhotoTblCtrl::resizeEvent(event);
 }
 
@@ -245,8 +245,8 @@ void CTitledTableCtrl::AboutBox()
 {
     TevUtil::Message about;
     about.caption = m_kind.aboutCaption ? QString::fromUtf8(m_kind.aboutCaption) : m_strCaption;
-    about.text =
-        m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText) : TypeName() + QStringLiteral("\nVersion 1.0");
+    about.text = m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText)
+                                  : m_kind.TypeName() + QStringLiteral("\nVersion 1.0");
     about.parent = this;
     TevUtil::messageService().show(about);
 }

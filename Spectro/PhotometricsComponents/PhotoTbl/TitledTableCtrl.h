@@ -71,6 +71,8 @@ struct TitledTableKind {
     // The type name and the text after an active table's caption, in text.
     UINT typeName;
     UINT activeMark;
+    // The type name in the table's language.
+    QString TypeName() const { return text(typeName); }
     // What a failing member's report names before the member ("StdCtl: GetStepValue().").
     const char* failureOwner;
     // The bound property through which the table's settings page learns of a change.
@@ -116,8 +118,8 @@ public:
     // The about box: the caption over the table's type name and its version.
     void AboutBox();
     // The type name names the table to its host and in its property frame.
-    QString GetControlName() override { return TypeName(); }
-    QString GetPropertiesObjectName() override { return TypeName(); }
+    QString GetControlName() override { return m_kind.TypeName(); }
+    QString GetPropertiesObjectName() override { return m_kind.TypeName(); }
 
     // The table's own dispatch members, then (where its kind says so) the framework's.
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
@@ -182,14 +184,10 @@ signals:
 protected:
     CTitledTableCtrl(short tableKind, const TitledTableKind& kind, std::unique_ptr<CTitleStrip> strip,
                      const QString& caption, QWidget* parent);
-    // The table's type name, in the table's language.
-    QString TypeName() const { return m_kind.text(m_kind.typeName); }
     const CTitleStrip& Strip() const { return *m_title; }
-    // The bound property through which the table's settings page learns of a change.
-    DISPID SettingsPageProperty() const { return m_kind.settingsPage; }
     // Tells the settings page (or another page bound to its own property) and marks the table
     // modified.
-    void SettingsPageChanged() { PageChanged(SettingsPageProperty()); }
+    void SettingsPageChanged() { PageChanged(m_kind.settingsPage); }
     void PageChanged(DISPID pageProperty);
     // The table's content changed: modified, and its storage dirty.
     void tableModified();
@@ -215,17 +213,12 @@ protected:
     bool NumberRefused(const QString& text, double& value, UINT message);
 
     CSampleIDColNode* sampleIdColumn() const;
-    // The sample-ID column; a missing one fails as a memory failure does (std::bad_alloc).
-    CSampleIDColNode& requiredSampleIds() const;
 
     // The table's sample rows (TitledTableSamples.h).
     CTitledSampleRows& TitledRows() { return m_rows; }
     const CTitledSampleRows& TitledRows() const { return m_rows; }
-    // The first checks of a typed sample ID: its form (messages: the table's words for each fault),
-    // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
-    UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
-                              UINT noMethod) const;
-    // The same for a typed ID, with the message (inUse) when another row shows it.
+    // A typed ID that renames a row's sample (TitledRows().RenameRowSample), with the message
+    // (inUse) when another row shows it.
     std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // The table's checks of a typed text, after the sample ID's first checks passed.
     virtual BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) = 0;
@@ -255,7 +248,6 @@ protected:
 
 private:
     TitledTableKind m_kind;
-    void layoutTitle();
     void reportMemberFailure(const char* member) const;
 
     std::unique_ptr<CTitleStrip> m_title;

@@ -25,14 +25,6 @@ CSampleIDColNode* sampleIds(const CPhotoTblCtrl& table)
 
 } // namespace
 
-CSampleIDColNode& CTitledTableCtrl::requiredSampleIds() const
-{
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids)
-        throw std::bad_alloc();
-    return *ids;
-}
-
 BOOL CTitledTableCtrl::GetAutoFillSelected()
 {
     return withSampleIds("GetAutoFillSelected", FALSE,
@@ -65,13 +57,13 @@ void CTitledTableCtrl::ClearTable()
         EntryState().m_bHaveMeasurement = FALSE;
         Placement().DeleteAllColumns();
         CreateGrid(FALSE);
-        ResetTable();
+        RowOperations().ResetTable();
         Model().Calibration() = CTableCalibrationData();
         Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.
         EntryState().SetCurveColumnName(QString());
     }
-    emit BoundPropertyChanged(SettingsPageProperty());
+    emit BoundPropertyChanged(m_kind.settingsPage);
     if (Grid())
         Grid()->Redraw();
 }
@@ -210,10 +202,10 @@ bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const
     return false;
 }
 
-UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages,
-                                            bool haveMethod, UINT noMethod) const
+UINT CTitledSampleRows::TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages,
+                                             bool haveMethod, UINT noMethod) const
 {
-    const bool autoFill = RowOperations().IsAutoFillSelected();
+    const bool autoFill = m_table.RowOperations().IsAutoFillSelected();
     if (const UINT message = SampleIdMessage(messages, CheckSampleIdText(text, autoFill), autoFill, text))
         return message;
     return haveMethod ? 0 : noMethod;
@@ -240,7 +232,7 @@ BOOL CTitledTableCtrl::ValidateCellEntry(short row, short col, const QString& te
             break;
         }
         if (const UINT message =
-                TypedSampleIdMessage(text, m_kind.sampleIdMessages, haveMethod, m_kind.noMethod)) {
+                m_rows.TypedSampleIdMessage(text, m_kind.sampleIdMessages, haveMethod, m_kind.noMethod)) {
             ShowTableMessage(message);
             return FALSE;
         }

@@ -22,6 +22,7 @@ class CCellPositions;
 class CColumnNode;
 class CPhotoTblCtrl;
 class CSampleIDColNode;
+struct SampleIdMessages;
 
 class ORVEXA_EXPORT CTitledSampleRows {
 public:
@@ -63,6 +64,10 @@ public:
     // automatic form. Refused when another row shows it: the cell shows old again and the answer
     // is none. Else the cell and the columns take it; the name taken is answered.
     std::optional<QString> RenameRowSample(short row, const QString& old, const QString& text);
+    // The first checks of a typed sample ID: its form (messages: the table's words for each fault),
+    // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
+    UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
+                              UINT noMethod) const;
     // A new sample of the given type at a grid row (the grid grows to it): a cell in every column
     // and its ID shown; ownCells shows what else the table shows of a new row, before the row is
     // opened for editing when editable.

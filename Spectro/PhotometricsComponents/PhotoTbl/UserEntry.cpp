@@ -18,6 +18,23 @@ namespace PhotoTbl {
 
 using TevGrid::ROWCOL;
 
+namespace {
+
+// The configuration item of the GLP switch.
+constexpr UINT kCfgGLP = 0x10000002;
+
+} // namespace
+
+void CTableUserEntry::ReadGLPSetting()
+{
+    Platform::Com::Variant value;
+    if (!TevOcx::CTevOleControl::CfgGetItem(kCfgGLP, value))
+        return;
+    Platform::Com::Variant number;
+    if (SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)))
+        m_entryState.m_bGLPConfigured = BYTE(number.lVal & 0xFF) != 0;
+}
+
 QString CTableRepeatState::BaseSampleName(const QString& rowName)
 {
     const int dash = rowName.indexOf(tableString(IDS_REPEAT_SEPARATOR));
@@ -138,12 +155,10 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
         if (!typeText.isEmpty())
             m_table.Model().SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
         m_table.RepeatState().SetCurrentEntryRow(row);
-        if (!m_table.RepeatRows().TakeOverCheck(FALSE)) {
-            if (row == m_table.Grid()->GetEntryRowCount())
-                m_table.Grid()->AcceptRowCountToken(row);
-            if (m_table.RepeatState().GetRepetitionCount() < 2)
-                m_table.AutoFillNextSample(sampleName, row, FALSE);
-        }
+        if (row == m_table.Grid()->GetEntryRowCount())
+            m_table.Grid()->AcceptRowCountToken(row);
+        if (m_table.RepeatState().GetRepetitionCount() < 2)
+            m_table.AutoFillNextSample(sampleName, row, FALSE);
         if (m_table.RepeatState().GetRepetitionCount() < 2 && EntryState().m_bEventFlag)
             emit m_table.AddedInstrumentData(m_table.Model().GetSampleIDCurrentTblPos(sampleName), columnName,
                                              value);

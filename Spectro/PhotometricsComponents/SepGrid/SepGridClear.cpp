@@ -14,7 +14,7 @@ void CSepGridCtrl::ClearTableSettings(BOOL full)
         RepeatState().SetCurrentEntryRow(1);
     CPhotoTblCtrl::ClearTableSettings(full);
     if (full) {
-        ResetTableState();
+        RowOperations().ResetTableState();
         m_sep.SetSampleCount(CSepCalculation::kNewSetSize);
         NotifyPagesChanged();
     }
@@ -33,7 +33,7 @@ void CSepGridCtrl::ClearTable()
         RepeatState().SetCurrentEntryRow(0);
         CreateGrid(FALSE);
         m_sep.SetSampleCount(CSepCalculation::kNewSetSize);
-        ResetTable();
+        RowOperations().ResetTable();
         Model().Calibration() = CTableCalibrationData();
         Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.

@@ -20,7 +20,7 @@ Platform::Com::Variant ResultColumnNames(const CTableModel& model, short kind)
         if (!c->m_bDeleted && c->m_nColumnKind == kind)
             names.append(c->m_strName);
     Platform::Com::Variant out;
-    CPhotoTblCtrl::StringArrayToVariant(&out, names);
+    PhotoTbl::StringArrayToVariant(&out, names);
     return out;
 }
 

@@ -64,8 +64,9 @@ TEST(TableClipboardCommands, PastesGoOnlyWhereTheTableTakesThem)
         const QString before = t.grid().GetValueRowCol(1, col);
         QGuiApplication::clipboard()->setText(QStringLiteral("0.5"));
         t.grid().SetCurrentCell(1, col);
-        EXPECT_EQ(bool(t->CanPaste()), c.accepted) << c.kind << c.column;
-        EXPECT_EQ(bool(t->IsCommandEnabled(CPhotoTblCtrl::cmdPaste)), c.accepted) << c.kind << c.column;
+        EXPECT_EQ(bool(t->Clipboard().CanPaste()), c.accepted) << c.kind << c.column;
+        EXPECT_EQ(bool(t->ContextMenu().IsCommandEnabled(CPhotoTblCtrl::cmdPaste)), c.accepted)
+            << c.kind << c.column;
         EXPECT_EQ(bool(t->DoPaste()), c.accepted) << c.kind << c.column;
         if (c.accepted)
             EXPECT_NE(t.grid().GetValueRowCol(1, col), before) << c.kind << c.column;
@@ -82,11 +83,11 @@ TEST(TableClipboardCommands, APasteIntoARowWithoutASampleIsRefused)
     const ROWCOL comments = ROWCOL(t->Model().GetColumnTblPos(t->Automation().GetCommentsColName()));
     QGuiApplication::clipboard()->setText(QStringLiteral("note"));
     t.grid().SelectRange(CGXRange(1, comments, 2, comments)); // row 2 is the entry row
-    EXPECT_FALSE(t->CanPaste());
+    EXPECT_FALSE(t->Clipboard().CanPaste());
     // The sample-ID column takes new IDs in the entry row.
     t.grid().ClearSelection();
     t.grid().SelectRange(CGXRange(2, 1));
-    EXPECT_TRUE(t->CanPaste());
+    EXPECT_TRUE(t->Clipboard().CanPaste());
 }
 
 } // namespace TableClipboardTesting

@@ -169,23 +169,25 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
     };
     const auto at = [&](const char* name) { return t->Model().GetColumnTblPos(QString::fromLatin1(name)); };
 
-    EXPECT_EQ(t->GetWhatsThisText(at("W")),
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("W")),
               description("W") + QStringLiteral("\nRange: Peak\nWL Start: 500.000\nWL End: 400.000\n"
                                                 "This column is used to create a standard curve."));
-    EXPECT_EQ(t->GetWhatsThisText(at("P")), description("P") + QStringLiteral("\nPoint: 260.000\n"));
-    EXPECT_EQ(t->GetWhatsThisText(at("F")),
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("P")),
+              description("P") + QStringLiteral("\nPoint: 260.000\n"));
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("F")),
               description("F") + QStringLiteral("\n\nInitial Factor Value: 1.000"));
-    EXPECT_EQ(t->GetWhatsThisText(at("E")), description("E") + QStringLiteral("\nFormula: W*2\n"));
-    EXPECT_EQ(t->GetWhatsThisText(at("Comments")), description("Comments"));
-    EXPECT_EQ(t->GetWhatsThisText(hidden), QString());
-    EXPECT_EQ(t->GetWhatsThisText(gone), QString());
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("E")),
+              description("E") + QStringLiteral("\nFormula: W*2\n"));
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("Comments")), description("Comments"));
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(hidden), QString());
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(gone), QString());
     // The digit format applies.
     t->EntryState().SetDecimalPlaces(1);
-    EXPECT_EQ(t->GetWhatsThisText(at("F")),
+    EXPECT_EQ(t->ContextMenu().GetWhatsThisText(at("F")),
               description("F") + QStringLiteral("\n\nInitial Factor Value: 1.0"));
     // The curve note goes with the equation column when it feeds the curve.
     t->EntryState().SetCurveColumnName(QStringLiteral("E"));
-    EXPECT_TRUE(t->GetWhatsThisText(at("E")).endsWith(
+    EXPECT_TRUE(t->ContextMenu().GetWhatsThisText(at("E")).endsWith(
         QStringLiteral("\nThis column is used to create a standard curve.")));
 }
 
@@ -210,7 +212,7 @@ TEST(TableWhatsThis, ThePopUpShowsAtTheMenuPoint)
         popup = qobject_cast<CTEVWhatIsThisWnd*>(QApplication::activePopupWidget());
         return popup != nullptr;
     }));
-    EXPECT_EQ(popup->GetText(), t->GetWhatsThisText(col));
+    EXPECT_EQ(popup->GetText(), t->ContextMenu().GetWhatsThisText(col));
     EXPECT_EQ(popup->pos(), pt);
     const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR", QDir::tempPath());
     EXPECT_TRUE(popup->grab().save(dir + QStringLiteral("/table-whats-this.png")));

@@ -61,8 +61,8 @@ TEST(TableNames, ValidateColumnName)
     t->Model().GetColNamesOfType(names, colEquation);
     EXPECT_EQ(names, QStringList{QStringLiteral("Ratio")});
     // A wavelength name needs room for " Modified".
-    EXPECT_TRUE(CPhotoTblCtrl::IsStorableWavelengthName(QString(22, QLatin1Char('w'))));
-    EXPECT_FALSE(CPhotoTblCtrl::IsStorableWavelengthName(QString(23, QLatin1Char('w'))));
+    EXPECT_TRUE(PhotoTbl::IsStorableWavelengthName(QString(22, QLatin1Char('w'))));
+    EXPECT_FALSE(PhotoTbl::IsStorableWavelengthName(QString(23, QLatin1Char('w'))));
 }
 
 TEST(TableNames, ValidateEquationAgainstTheOperandColumns)

@@ -128,15 +128,15 @@ TEST(TableRowDeletion, SelectionAndAverageRowQueries)
 TEST(TableVariants, ArraysInAndOut)
 {
     Platform::Com::Variant v;
-    CPhotoTblCtrl::StringArrayToVariant(&v, {});
+    PhotoTbl::StringArrayToVariant(&v, {});
     EXPECT_EQ(v.vt, VT_EMPTY);
-    CPhotoTblCtrl::StringArrayToVariant(&v, {QStringLiteral("a"), QStringLiteral("b")});
+    PhotoTbl::StringArrayToVariant(&v, {QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(v.vt, VT_ARRAY | VT_BSTR);
     QStringList back = {QStringLiteral("x")};
-    EXPECT_TRUE(CPhotoTblCtrl::VariantToStringArray(v, back));
+    EXPECT_TRUE(PhotoTbl::VariantToStringArray(v, back));
     EXPECT_EQ(back, (QStringList{QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}));
     std::vector<double> values;
-    EXPECT_FALSE(CPhotoTblCtrl::VariantToDoubleArray(v, values));
+    EXPECT_FALSE(PhotoTbl::VariantToDoubleArray(v, values));
     Platform::Com::Variant d;
     d.vt = VT_ARRAY | VT_R8;
     d.parray = SafeArrayCreateVector(VT_R8, 0, 2);
@@ -144,9 +144,9 @@ TEST(TableVariants, ArraysInAndOut)
         double x = 1.5 * (i + 1);
         ASSERT_EQ(SafeArrayPutElement(d.parray, &i, &x), S_OK);
     }
-    EXPECT_TRUE(CPhotoTblCtrl::VariantToDoubleArray(d, values));
+    EXPECT_TRUE(PhotoTbl::VariantToDoubleArray(d, values));
     EXPECT_EQ(values, (std::vector<double>{1.5, 3.0}));
-    EXPECT_FALSE(CPhotoTblCtrl::VariantToStringArray(d, back));
+    EXPECT_FALSE(PhotoTbl::VariantToStringArray(d, back));
 }
 
 TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)

@@ -195,7 +195,7 @@ TEST(SepGridControl, WavelengthColumnNamesThroughItsOwnMember)
     Variant names;
     ASSERT_EQ(t.call(DISPID_SEP_GETWLCOLNAMES, {}, &names), S_OK);
     QStringList texts;
-    ASSERT_TRUE(PhotoTbl::CPhotoTblCtrl::VariantToStringArray(names, texts));
+    ASSERT_TRUE(PhotoTbl::VariantToStringArray(names, texts));
     EXPECT_EQ(texts, (QStringList{QStringLiteral("A400"), QStringLiteral("A500")}));
 }
 

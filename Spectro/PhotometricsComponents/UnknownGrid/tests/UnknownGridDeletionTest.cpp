@@ -22,7 +22,7 @@ const QString kA = QStringLiteral("A");
 Platform::Com::Variant texts(const QStringList& list)
 {
     Platform::Com::Variant v;
-    CPhotoTblCtrl::StringArrayToVariant(&v, list);
+    PhotoTbl::StringArrayToVariant(&v, list);
     return v;
 }
 

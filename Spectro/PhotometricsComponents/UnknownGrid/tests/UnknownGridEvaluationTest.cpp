@@ -44,7 +44,7 @@ void addDoubled(Table& t)
 Platform::Com::Variant texts(const QStringList& list)
 {
     Platform::Com::Variant v;
-    CPhotoTblCtrl::StringArrayToVariant(&v, list);
+    PhotoTbl::StringArrayToVariant(&v, list);
     return v;
 }
 

@@ -27,7 +27,7 @@ const QString kMean = QStringLiteral("Mean1");
 Platform::Com::Variant texts(const QStringList& list)
 {
     Platform::Com::Variant v;
-    CPhotoTblCtrl::StringArrayToVariant(&v, list);
+    PhotoTbl::StringArrayToVariant(&v, list);
     return v;
 }
 
@@ -41,7 +41,7 @@ Platform::Com::Variant doubles(const std::vector<double>& values)
 QStringList variantTexts(const VARIANT& v)
 {
     QStringList list;
-    CPhotoTblCtrl::VariantToStringArray(v, list);
+    PhotoTbl::VariantToStringArray(v, list);
     return list;
 }
 

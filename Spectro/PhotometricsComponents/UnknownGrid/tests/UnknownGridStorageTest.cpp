@@ -76,7 +76,7 @@ QStringList snapshot(Table& t)
 Platform::Com::Variant texts(const QStringList& list)
 {
     Platform::Com::Variant v;
-    CPhotoTblCtrl::StringArrayToVariant(&v, list);
+    PhotoTbl::StringArrayToVariant(&v, list);
     return v;
 }
 
