@@ -121,7 +121,7 @@ short CSepReadings::EnterReadingAt(CWavelengthColNode& column, short row, const 
     double value = kInvalidValue;
     if (column.m_nRangeKind != 0 && x.vt == (VT_ARRAY | VT_R8) && y.vt == (VT_ARRAY | VT_R8)) {
         std::vector<double> xs, ys;
-        if (CSepGridCtrl::VariantToDoubleArray(x, xs) && CSepGridCtrl::VariantToDoubleArray(y, ys) &&
+        if (PhotoTbl::VariantToDoubleArray(x, xs) && PhotoTbl::VariantToDoubleArray(y, ys) &&
             xs.size() == ys.size() && !xs.empty()) {
             column.SetSpectrum(ys, xs);
             value = column.Evaluate();

@@ -86,7 +86,7 @@ BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
         if (type == kKFactor || type == kRawData) {
             if (type == kKFactor && update)
                 t.ReportCalibrationChanges(record, earlier);
-            CPhotoTblCtrl::CopyCalibrationData(t, record);
+            PhotoTbl::CopyCalibrationData(t, record);
             t.EntryState().SetCurveColumnName(curve);
             if (!update)
                 t.History().Send(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
@@ -115,7 +115,7 @@ BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
             equation->m_calibration = record;
             changed = true;
         }
-        CPhotoTblCtrl::CopyCalibrationData(t, record);
+        PhotoTbl::CopyCalibrationData(t, record);
         t.EntryState().SetCurveColumnName(curve);
         if (changed) {
             emit t.AddedCalCurveParams(curve);

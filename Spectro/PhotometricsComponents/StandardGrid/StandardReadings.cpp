@@ -151,7 +151,7 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
             std::vector<double> xs, ys;
             // Wavelengths and values must pair up; anything else is no reading.
-            if (CPhotoTblCtrl::VariantToDoubleArray(x, xs) && CPhotoTblCtrl::VariantToDoubleArray(y, ys) &&
+            if (PhotoTbl::VariantToDoubleArray(x, xs) && PhotoTbl::VariantToDoubleArray(y, ys) &&
                 xs.size() == ys.size() && !xs.empty()) {
                 column->SetSpectrum(ys, xs);
                 value = column->Evaluate();

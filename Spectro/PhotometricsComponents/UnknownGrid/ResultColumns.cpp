@@ -195,7 +195,7 @@ LONG CResultColumns::AddDataCalcColParams(const QString& name, SHORT type, const
         column->m_operands[1] = fileName;
         column->m_strDescription += unmodifiedFormula;
         std::vector<double> values;
-        CPhotoTblCtrl::VariantToDoubleArray(data, values);
+        PhotoTbl::VariantToDoubleArray(data, values);
 
         const QString externalDescription = resultString(IDS_RES_EXTERNAL) + fileName;
         // A source name already in use cannot take the external data set.
@@ -270,7 +270,7 @@ LONG CResultColumns::AddStatisticsColParams(const QString& name, SHORT calcType,
     column->m_strSDRowName = sdName;
     column->m_strMeanRowName = meanName;
     QStringList used;
-    CPhotoTblCtrl::VariantToStringArray(usedSamples, used);
+    PhotoTbl::VariantToStringArray(usedSamples, used);
     column->SetUsedSamples(used);
     column->m_initialUsedSamples = used;
     column->m_storedValues.clear();
@@ -367,7 +367,7 @@ LONG CResultColumns::GetStatisticsColParams(const QString& name, SHORT* calcType
     if (meanName)
         *meanName = column->m_strMeanRowName;
     if (usedSamples) {
-        CPhotoTblCtrl::StringArrayToVariant(usedSamples, column->m_usedSamples);
+        PhotoTbl::StringArrayToVariant(usedSamples, column->m_usedSamples);
         if (usedSamples->vt == VT_EMPTY && !column->m_usedSamples.isEmpty())
             return 1;
     }
@@ -414,7 +414,7 @@ void CResultColumns::restyleColumnCells(CColumnNode& column)
     // Result cells are computed, never typed: static text in the column's own alignment, the
     // same in every row however the row came into the grid.
     TevGrid::CGXStyle style;
-    m_table.ApplyColumnStyle(style, column);
+    PhotoTbl::ApplyColumnStyle(style, column);
     style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
     const BOOL wasReadOnly = grid->IsReadOnly();
     grid->SetReadOnly(FALSE);

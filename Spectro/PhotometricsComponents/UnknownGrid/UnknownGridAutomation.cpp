@@ -210,7 +210,7 @@ LONG CUnknownGridAutomation::ChangeWLColumnName(const QString& oldName, const QS
         if (newName.compare(oldName, Qt::CaseInsensitive) != 0 &&
             m_table.Automation().ValidateColumnName(newName) != 0)
             return 1;
-        if (!CPhotoTblCtrl::IsStorableWavelengthName(newName))
+        if (!PhotoTbl::IsStorableWavelengthName(newName))
             return 1;
         const QString previous = column->m_strName;
         column->SetColumnName(newName);
