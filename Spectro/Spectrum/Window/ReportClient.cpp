@@ -109,7 +109,7 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
 {
     QStringList links;
     if (!linkList || !SafeArrayToStringArray(*linkList, links))
-        return 0;
+        return S_FALSE;
     IUnknown* object = objectRef ? *objectRef : nullptr;
     const bool copyState = copyFlagSet(copy);
 
@@ -207,7 +207,7 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
             }
         }
     }
-    return result ? 1 : 0;
+    return result ? S_OK : S_FALSE;
 }
 
 BOOL CSpectrumModule::CopyPaneState(const QString& name, IUnknown* object, int kind)
