@@ -2,7 +2,24 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace TevGrid {
+
+namespace {
+
+// A grid whose columns are wider than its rectangle is drawn smaller, all of it, rather than cut
+// at the rectangle's edge: the factor its columns take to fit the width (1 when they fit).
+double WidthScale(const CGXGridWnd& grid, int width)
+{
+    long columns = 0;
+    for (ROWCOL c = 0; c <= grid.GetColCount(); ++c)
+        columns += std::max(0, grid.GetColWidth(c));
+    return width > 0 && columns > width ? double(width) / double(columns) : 1.0;
+}
+
+} // namespace
 
 CTevPrintHelper::~CTevPrintHelper() = default;
 
@@ -66,7 +83,10 @@ void CTevPrintHelper::DrawPage(TevOcx::CDC& dc, const QRect& rect)
 BOOL TrickyGetEndRow(CGXGridWnd& grid, TevOcx::CDC&, LONG& endRow)
 {
     const ROWCOL first = std::max<ROWCOL>(grid.GetPrintFirstRow(), grid.GetFrozenRows() + 1);
-    endRow = LONG(grid.LastRowThatFits(first, grid.GetPrintRect().height()));
+    const QRect& rect = grid.GetPrintRect();
+    // Rows shrink with the columns, so more of them fit.
+    const double scale = WidthScale(grid, rect.width());
+    endRow = LONG(grid.LastRowThatFits(first, int(rect.height() / scale)));
     return TRUE;
 }
 
@@ -79,7 +99,16 @@ void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect)
     }
     dc.painter->save();
     try {
-        grid.DrawRows(dc.painter, rect, grid.GetPrintFirstRow(), grid.GetPrintLastRow());
+        const ROWCOL first = grid.GetPrintFirstRow(), last = grid.GetPrintLastRow();
+        if (const double scale = WidthScale(grid, rect.width()); scale < 1.0) {
+            dc.painter->translate(rect.topLeft());
+            dc.painter->scale(scale, scale);
+            grid.DrawRows(dc.painter,
+                          QRect(0, 0, int(std::ceil(rect.width() / scale)), int(std::ceil(rect.height() / scale))),
+                          first, last);
+        } else {
+            grid.DrawRows(dc.painter, rect, first, last);
+        }
     } catch (...) {
         dc.painter->restore();
         grid.SetPrinting(FALSE);

@@ -87,8 +87,8 @@ TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();
-    // The table's title and the column titles the window shows on the page's width (its Date and
-    // Time columns are hidden), and every row's first cell.
+    // The table's title and the column titles the window shows (its Date and Time columns are
+    // hidden), and every row's first cell.
     QStringList wanted{QStringLiteral("S.E.P. Table")};
     for (const char* title :
          {"Sample ID", "Type", "WL565.0", "Predicted Conc.", "Lab Control Conc.", "Difference"}) {
@@ -96,6 +96,11 @@ TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
             << title << ": " << tableText(sep).toStdString();
         wanted << QString::fromLatin1(title);
     }
+    // Every column the window shows is printed, the last ones too, however wide the table is.
+    EXPECT_TRUE(sep.headers.contains(QStringLiteral("Comments"))) << tableText(sep).toStdString();
+    for (const QString& title : sep.headers)
+        if (!title.isEmpty())
+            wanted << title;
     for (const QStringList& row : sep.rows)
         if (!row.value(0).isEmpty())
             wanted << row.value(0);

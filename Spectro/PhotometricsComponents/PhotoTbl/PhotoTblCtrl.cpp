@@ -10,6 +10,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
@@ -163,6 +164,8 @@ LONG CPhotoTblCtrl::GetCtrlRemainingLength(TevOcx::CDC& dc, LONG* remaining)
 LONG CPhotoTblCtrl::SetCtrlPrintRange(TevOcx::CDC& dc)
 {
     OnCreate();
+    // A grid wider than its rectangle is drawn smaller, which lets more rows fit.
+    ApplyColumnLayout(*this);
     return CTevOleControl::SetCtrlPrintRange(dc);
 }
 
