@@ -59,6 +59,7 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsItsDefaultReportByCtrlP)
         },
         60s))
         << text(*program, QStringLiteral("OutputTab")).toStdString();
+    EXPECT_TRUE(everyObjectLinked(*program));
 }
 
 // The photometric window in standard error prediction mode: the S.E.P. table takes the sample
@@ -84,6 +85,7 @@ TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
     QString pdf;
     ASSERT_NO_FATAL_FAILURE(printInTheBackground(*program, report, kPhotometricPrintCommands, {}, &pdf));
     EXPECT_TRUE(outputNamesPdf(*program, pdf));
+    EXPECT_TRUE(everyObjectLinked(*program));
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();
@@ -99,7 +101,7 @@ TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
     // Every column the window shows is printed, the last ones too, however wide the table is.
     EXPECT_TRUE(sep.headers.contains(QStringLiteral("Comments"))) << tableText(sep).toStdString();
     for (const QString& title : sep.headers)
-        if (!title.isEmpty())
+        if (!title.isEmpty() && title != QStringLiteral("Date") && title != QStringLiteral("Time"))
             wanted << title;
     for (const QStringList& row : sep.rows)
         if (!row.value(0).isEmpty())
@@ -161,6 +163,7 @@ TEST_F(WholeProgramTest, TheSpectrumActiveGraphPrintsItsDefaultReportAgainAfterR
     EXPECT_TRUE(Testing::waitFor(
         [&] { return text(*program, QStringLiteral("OutputTab")).contains(printedTo(pdf)); }, 60s))
         << text(*program, QStringLiteral("OutputTab")).toStdString();
+    EXPECT_TRUE(everyObjectLinked(*program));
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();

@@ -167,7 +167,12 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
                     continue;
                 }
                 const QByteArray utf8 = name.toUtf8();
-                if (FAILED(data->AddData(utf8.constData(), x, y, count, mode))) {
+                HRESULT added = data->AddData(utf8.constData(), x, y, count, mode);
+                // An object read from a report, or its print clone, holds the data set as it was
+                // saved and refuses the name: it takes the current data instead.
+                if (added == E_NOTIMPL && SUCCEEDED(data->RemoveData(utf8.constData())))
+                    added = data->AddData(utf8.constData(), x, y, count, mode);
+                if (FAILED(added)) {
                     result = FALSE;
                     continue;
                 }

@@ -153,6 +153,23 @@ TEST_F(ReportClientTest, ADataLinkHandsEachResolvedDataSetAndANameNotInMemoryFai
     EXPECT_TRUE(fake(otherRef)->entries().empty());
 }
 
+// An object that holds the data set already (read from a report, or its print clone) is linked
+// to the current data again, not left as it was.
+TEST_F(ReportClientTest, AnObjectThatHoldsTheDataSetAlreadyIsLinkedAgain)
+{
+    const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(name);
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_PointFinderPane);
+    IUnknown* ref = object.get();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    for (int link = 0; link < 2; ++link) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), S_OK);
+        ASSERT_EQ(fake(ref)->entries().size(), 1u);
+        EXPECT_EQ(fake(ref)->entries()[0].name, name);
+    }
+}
+
 // The pane's column layout comes out through its by-reference argument and goes into the copy.
 TEST_F(ReportClientTest, ACopiedDataListTakesThePanesColumnLayout)
 {
