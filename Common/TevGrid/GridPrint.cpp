@@ -103,9 +103,10 @@ void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect)
         if (const double scale = WidthScale(grid, rect.width()); scale < 1.0) {
             dc.painter->translate(rect.topLeft());
             dc.painter->scale(scale, scale);
-            grid.DrawRows(dc.painter,
-                          QRect(0, 0, int(std::ceil(rect.width() / scale)), int(std::ceil(rect.height() / scale))),
-                          first, last);
+            grid.DrawRows(
+                dc.painter,
+                QRect(0, 0, int(std::ceil(rect.width() / scale)), int(std::ceil(rect.height() / scale))),
+                first, last);
         } else {
             grid.DrawRows(dc.painter, rect, first, last);
         }

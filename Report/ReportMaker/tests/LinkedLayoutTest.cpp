@@ -59,24 +59,46 @@ private:
     }
 };
 
-class LinkedLayoutTest : public ObjectInsertionTest {
+// The report window with a module that offers one kind of linked object.
+class LinkedObjectTest : public ObjectInsertionTest {
+protected:
+    struct Offer {
+        GUID client;
+        IUnknown* object; // the module
+        const char* group;
+        GUID control;
+        const char* prompt;
+        const char* menuText;
+        QString first, second; // the names lists
+    };
+    // The module joins the report generator with its item (its link value a boolean).
+    void offer(const Offer& o)
+    {
+        container->addModule(o.client, ComPtr<IUnknown>(o.object));
+        const QString group = QString::fromLatin1(o.group), menu = QLatin1Char('&') + group;
+        ASSERT_EQ(module->AddClient(&o.client, &group, &menu), S_OK);
+        const QString prompt = QString::fromLatin1(o.prompt), text = QString::fromLatin1(o.menuText);
+        Platform::Com::Variant first, second, link = Platform::Com::Variant::fromBool(true);
+        Platform::Com::PutBstrVector(&first, {o.first});
+        Platform::Com::PutBstrVector(&second, {o.second});
+        ASSERT_EQ(module->AddPrintableItem(&o.client, &o.control, &prompt, &first, &second, &link, 1,
+                                           &kClientLinkPane, &text),
+                  S_OK);
+    }
+};
+
+class LinkedLayoutTest : public LinkedObjectTest {
 protected:
     static constexpr GUID kRowsClient = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A61}");
 
     void SetUp() override
     {
-        ObjectInsertionTest::SetUp();
-        container->addModule(kRowsClient, ComPtr<IUnknown>(rows->unknown()));
-        const QString group = QStringLiteral("Assay"), menu = QStringLiteral("&Assay");
-        ASSERT_EQ(module->AddClient(&kRowsClient, &group, &menu), S_OK);
-        const QString prompt = QStringLiteral("Insert the sample table\nSample Table");
-        const QString text = QStringLiteral("Sample &Table");
-        Platform::Com::Variant first, second, link = Platform::Com::Variant::fromBool(true);
-        Platform::Com::PutBstrVector(&first, {QStringLiteral("Sample")});
-        Platform::Com::PutBstrVector(&second, {QStringLiteral("Result")});
-        ASSERT_EQ(module->AddPrintableItem(&kRowsClient, &Testing::CLSID_TestControl, &prompt, &first,
-                                           &second, &link, 1, &kClientLinkPane, &text),
-                  S_OK);
+        LinkedObjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        offer({kRowsClient, rows->unknown(), "Assay", Testing::CLSID_TestControl,
+               "Insert the sample table\nSample Table", "Sample &Table", QStringLiteral("Sample"),
+               QStringLiteral("Result")});
     }
     // The table's rows as the page shows them: the shaded bands (every second row) down a line
     // through the object, counted in the grabbed viewport.
@@ -193,7 +215,7 @@ private:
     CurveClient() = default;
 };
 
-class LinkedGraphLayoutTest : public ObjectInsertionTest {
+class LinkedGraphLayoutTest : public LinkedObjectTest {
 protected:
     static constexpr GUID kCurveClient = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A62}");
 
@@ -206,20 +228,13 @@ protected:
     }
     void SetUp() override
     {
-        ObjectInsertionTest::SetUp();
+        LinkedObjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        container->addModule(kCurveClient, ComPtr<IUnknown>(curves->unknown()));
-        const QString group = QStringLiteral("Spectra"), menu = QStringLiteral("&Spectra");
-        ASSERT_EQ(module->AddClient(&kCurveClient, &group, &menu), S_OK);
-        const QString prompt = QStringLiteral("Insert the spectrum graph\nSpectrum Graph");
-        const QString text = QStringLiteral("&Graph");
-        Platform::Com::Variant first, second, link = Platform::Com::Variant::fromBool(true);
-        Platform::Com::PutBstrVector(&first, {QStringLiteral("Active Spectrum")});
-        Platform::Com::PutBstrVector(&second, {QStringLiteral("Active Spectrum")});
-        ASSERT_EQ(module->AddPrintableItem(&kCurveClient, &SpectrumGraph::CLSID_SpectrumGraph, &prompt, &first,
-                                           &second, &link, 1, &kClientLinkPane, &text),
-                  S_OK);
+        ASSERT_NO_FATAL_FAILURE(
+            offer({kCurveClient, curves->unknown(), "Spectra", SpectrumGraph::CLSID_SpectrumGraph,
+                   "Insert the spectrum graph\nSpectrum Graph", "&Graph", QStringLiteral("Active Spectrum"),
+                   QStringLiteral("Active Spectrum")}));
         graphCommand = toolBoxButtons().last().toUInt();
         ASSERT_GE(graphCommand, 30800u);
     }
