@@ -77,8 +77,8 @@ TEST(GridPrintTest, HundredRowsAtFortyPerPagePrintInThreeRangesAndTheScreenKeeps
     EXPECT_EQ(remaining, (std::vector<LONG>{60, 20, 0}));
 }
 
-// A grid whose columns are wider than its page is drawn smaller, every column inside the page,
-// and as the rows shrink with it, more of them go on the page.
+// A grid whose columns are wider than its page is drawn smaller when it fits its columns, every
+// column inside the page, and as the rows shrink with it, more of them go on the page.
 TEST(GridPrintTest, ColumnsWiderThanThePageAreDrawnSmallerWithNoneCut)
 {
     class WideGrid : public PrintGrid {
@@ -97,6 +97,7 @@ TEST(GridPrintTest, ColumnsWiderThanThePageAreDrawnSmallerWithNoneCut)
     CTevPrintHelper helper;
     TevOcx::CDC dc;
     helper.SetGrid(&grid);
+    helper.SetFitColumns(true);
     QRect page(10, 10, 300, 20 + 40 * 20); // the header row and forty rows at full size
     const double scale = 300.0 / columns;
     ASSERT_EQ(helper.SetStartRow(dc, 1), S_OK);
@@ -109,7 +110,7 @@ TEST(GridPrintTest, ColumnsWiderThanThePageAreDrawnSmallerWithNoneCut)
     QImage image(320, 860, QImage::Format_ARGB32);
     QPainter painter(&image);
     dc.painter = &painter;
-    DrawGrid(grid, dc, page);
+    helper.DrawPage(dc, page);
     dc.painter = nullptr;
     EXPECT_EQ(grid.drawn, range(1, ROWCOL(last)));
     ASSERT_FALSE(grid.headers.empty());
@@ -119,6 +120,14 @@ TEST(GridPrintTest, ColumnsWiderThanThePageAreDrawnSmallerWithNoneCut)
     // The last column ends at the page's right edge; the last row ends inside the page.
     EXPECT_NEAR(top.left() + columns * scale, page.left() + page.width(), 0.01);
     EXPECT_LE(bottom.bottom(), page.top() + page.height() + 0.01);
+
+    // A helper that does not fit the columns keeps them at full size: forty rows a page.
+    CTevPrintHelper cut;
+    cut.SetGrid(&grid);
+    ASSERT_EQ(cut.SetStartRow(dc, 1), S_OK);
+    ASSERT_EQ(cut.SetCtrlPrintRange(dc, page), S_OK);
+    ASSERT_EQ(cut.GetCtrlPrintRange(first, last), S_OK);
+    EXPECT_EQ(last, 40);
 }
 
 TEST(GridPrintTest, FrozenRowsHeadEveryPage)

@@ -104,6 +104,7 @@ CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(ta
         setParent(parent);
     auto helper = std::make_unique<TevGrid::CTevPrintHelper>();
     m_pPrintHelper = helper.get();
+    m_pPrintHelper->SetFitColumns(true);
     SetPrintHelper(std::move(helper));
     Storage().ResetSaveState();
     // 350 × 250 pixels at the screen's resolution.

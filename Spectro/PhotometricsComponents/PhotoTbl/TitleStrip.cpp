@@ -104,7 +104,9 @@ void DrawTableWithTitle(CPhotoTblCtrl& table, const CTitleStrip& strip, const QS
     const int slice = strip.DrawForReport(painter, rc, text, screenSized(table.GetControlFont()));
     if (CTblGrid* grid = table.Grid()) {
         ApplyColumnLayout(table);
-        TevGrid::DrawGrid(*grid, dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+        // Every column is printed: a table wider than its object is drawn smaller.
+        TevGrid::DrawGrid(*grid, dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice),
+                          true);
     }
     painter.restore();
 }
