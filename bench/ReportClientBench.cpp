@@ -54,7 +54,7 @@ void BM_DataLinkOverFiveHundredDataSets(benchmark::State& state)
         state.ResumeTiming();
         const HRESULT linked = module->LinkObject(&ref, &links, nullptr);
         state.PauseTiming();
-        if (linked != 1)
+        if (linked != S_OK)
             state.SkipWithError("the link failed");
         state.counters["loop_entries"] = loopEntries;
         if (loopEntries != 0)

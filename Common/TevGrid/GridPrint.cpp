@@ -2,7 +2,23 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace TevGrid {
+
+namespace {
+
+// The factor a grid's columns take to fit the width (1 when they fit).
+double WidthScale(const CGXGridWnd& grid, int width)
+{
+    long columns = 0;
+    for (ROWCOL c = 0; c <= grid.GetColCount(); ++c)
+        columns += std::max(0, grid.GetColWidth(c));
+    return width > 0 && columns > width ? double(width) / double(columns) : 1.0;
+}
+
+} // namespace
 
 CTevPrintHelper::~CTevPrintHelper() = default;
 
@@ -33,7 +49,7 @@ LONG CTevPrintHelper::SetCtrlPrintRange(TevOcx::CDC& dc, QRect& rect)
     // screen's rows stay as they are).
     m_pGrid->SetPrintRowRange(ROWCOL(m_nStartRow), GX_INVALID);
     LONG end = 0;
-    if (!TrickyGetEndRow(*m_pGrid, dc, end))
+    if (!TrickyGetEndRow(*m_pGrid, dc, end, m_bFitColumns))
         return S_FALSE;
     if (end == -1)
         end = n;
@@ -60,17 +76,20 @@ void CTevPrintHelper::DrawPage(TevOcx::CDC& dc, const QRect& rect)
         return;
     if (m_bRanged)
         m_pGrid->SetPrintRowRange(ROWCOL(m_nStartRow), ROWCOL(m_nEndRow));
-    DrawGrid(*m_pGrid, dc, rect);
+    DrawGrid(*m_pGrid, dc, rect, m_bFitColumns);
 }
 
-BOOL TrickyGetEndRow(CGXGridWnd& grid, TevOcx::CDC&, LONG& endRow)
+BOOL TrickyGetEndRow(CGXGridWnd& grid, TevOcx::CDC&, LONG& endRow, bool fitColumns)
 {
     const ROWCOL first = std::max<ROWCOL>(grid.GetPrintFirstRow(), grid.GetFrozenRows() + 1);
-    endRow = LONG(grid.LastRowThatFits(first, grid.GetPrintRect().height()));
+    const QRect& rect = grid.GetPrintRect();
+    // Rows shrink with the columns, so more of them fit.
+    const double scale = fitColumns ? WidthScale(grid, rect.width()) : 1.0;
+    endRow = LONG(grid.LastRowThatFits(first, int(rect.height() / scale)));
     return TRUE;
 }
 
-void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect)
+void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect, bool fitColumns)
 {
     grid.SetPrinting(TRUE, rect);
     if (!dc.painter || !grid.Initialized()) {
@@ -79,7 +98,17 @@ void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect)
     }
     dc.painter->save();
     try {
-        grid.DrawRows(dc.painter, rect, grid.GetPrintFirstRow(), grid.GetPrintLastRow());
+        const ROWCOL first = grid.GetPrintFirstRow(), last = grid.GetPrintLastRow();
+        if (const double scale = fitColumns ? WidthScale(grid, rect.width()) : 1.0; scale < 1.0) {
+            dc.painter->translate(rect.topLeft());
+            dc.painter->scale(scale, scale);
+            grid.DrawRows(
+                dc.painter,
+                QRect(0, 0, int(std::ceil(rect.width() / scale)), int(std::ceil(rect.height() / scale))),
+                first, last);
+        } else {
+            grid.DrawRows(dc.painter, rect, first, last);
+        }
     } catch (...) {
         dc.painter->restore();
         grid.SetPrinting(FALSE);

@@ -19,6 +19,8 @@ public:
     ~CTevPrintHelper() override;
 
     void SetGrid(CGXGridWnd* grid) { m_pGrid = grid; }
+    // Columns wider than the rectangle drawn smaller to fit it (DrawGrid) rather than cut.
+    void SetFitColumns(bool fit) { m_bFitColumns = fit; }
     CGXGridWnd* Grid() const { return m_pGrid; }
     void Reset()
     {
@@ -40,12 +42,15 @@ public:
 
 private:
     bool m_bRanged = false;
+    bool m_bFitColumns = false;
     CGXGridWnd* m_pGrid = nullptr;
 };
 
-// Draws the grid's print rows (headers, frozen rows, then the print range) into rect.
-ORVEXA_EXPORT void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect);
-// The last row that fits into the grid's print rectangle, counting from its first print row.
-ORVEXA_EXPORT BOOL TrickyGetEndRow(CGXGridWnd& grid, TevOcx::CDC& dc, LONG& endRow);
+// Draws the grid's print rows (headers, frozen rows, then the print range) into rect. Columns
+// wider than rect are cut at its edge, or with fitColumns all drawn smaller, rows and all.
+ORVEXA_EXPORT void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect, bool fitColumns = false);
+// The last row that fits into the grid's print rectangle, counting from its first print row
+// (rows drawn smaller with fitColumns, so more of them).
+ORVEXA_EXPORT BOOL TrickyGetEndRow(CGXGridWnd& grid, TevOcx::CDC& dc, LONG& endRow, bool fitColumns = false);
 
 } // namespace TevGrid

@@ -8,6 +8,8 @@
 
 struct ITEVReportMakerClient : IUnknown {
     static constexpr IID iid = makeGuid("{FA04AFE1-C150-11D0-ACA7-444553540000}");
+    // Fills the object with the client's current data: S_OK when it was linked, S_FALSE when it was
+    // left as it was, a failure when the client does not link at all (E_NOTIMPL) or broke off.
     virtual HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) = 0;
     // report: the report object to load a data set of a file into.
     virtual HRESULT LoadLinkFromFile(IUnknown** report) = 0;

@@ -177,7 +177,7 @@ bool CRGView::ShowLinkedData(CRGCntrItem* item)
     const ComPtr<ITEVReportMakerClient> client =
         QueryObject<ITEVReportMakerClient>(GetClientObject(item->GetClientID()).get());
     IUnknown* object = item->GetObject();
-    if (!client || FAILED(client->LinkObject(&object, &data, &link)))
+    if (!client || client->LinkObject(&object, &data, &link) != S_OK)
         return false;
     item->InvalidateItem();
     return true;

@@ -366,17 +366,13 @@ HRESULT CReportFile::SaveLinkedObjects(const Relinked& relinked, IStorage* targe
         if (FAILED(hr))
             break;
         // The object is printed as it stands even when its client refuses the link, but not silently.
-        // The clients' own answers differ (1 means linked to some, not linked to others): only a
-        // failure is certain enough to be told to the user; both go to the log.
-        if (const HRESULT linked = RelinkObject(object.get(), it->second);
-            FAILED(linked) || linked == S_FALSE) {
+        // Only S_OK is a link: S_FALSE leaves the object as stored.
+        if (const HRESULT linked = RelinkObject(object.get(), it->second); linked != S_OK) {
             qCWarning(lcReportFile, "The report object \"%s\" is printed without its linked data (0x%08x).",
                       qUtf8Printable(it->first), unsigned(linked));
-            if (FAILED(linked)) {
-                const size_t at = it->second.index;
-                const QString name = at < m_objects.size() ? m_objects[at].m_name : QString();
-                m_unlinked << (name.isEmpty() ? it->first : name);
-            }
+            const size_t at = it->second.index;
+            const QString name = at < m_objects.size() ? m_objects[at].m_name : QString();
+            m_unlinked << (name.isEmpty() ? it->first : name);
         }
         const ComPtr<IPersistStorage> persist = QueryObject<IPersistStorage>(object.get());
         hr = persist ? OleSave(persist.get(), storage.get(), FALSE) : E_NOINTERFACE;

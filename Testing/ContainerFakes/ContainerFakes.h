@@ -679,8 +679,8 @@ private:
 // when not scripted) and writes a line into the journal: "GetFieldText <field> <name>",
 // "LinkObject <links>", "RefreshObject <links>" (the link texts joined by ","), or the member's
 // name alone. GetFieldText sets the text from fieldTexts (a name not listed, or a failure, leaves
-// it as it was); LinkObject and RefreshObject, when they succeed, write the stamp into the object
-// as its caption (DISPID -518, through its IDispatch: a FakeReportObject keeps it);
+// it as it was); LinkObject when it answers S_OK and RefreshObject when it succeeds write the stamp
+// into the object as its caption (DISPID -518, through its IDispatch: a FakeReportObject keeps it);
 // GetLinkDescription, when it succeeds, puts linkDescription into its out VARIANT.
 class FakeReportClient : public ComObject<ITEVReportMakerClient> {
 public:
@@ -706,7 +706,9 @@ public:
 private:
     FakeReportClient() = default;
     HRESULT resultOf(const char* member) const;
-    HRESULT stampObject(const char* member, IUnknown** object, const VARIANT* links);
+    // Stamps on success, or only on the result stampedOn when one is given.
+    HRESULT stampObject(const char* member, IUnknown** object, const VARIANT* links,
+                        std::optional<HRESULT> stampedOn = std::nullopt);
 };
 
 // An object on a report page as far as the report generator's helpers reach it: its caption

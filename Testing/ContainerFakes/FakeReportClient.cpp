@@ -17,13 +17,14 @@ HRESULT FakeReportClient::resultOf(const char* member) const
     return it == results.end() ? S_OK : it->second;
 }
 
-HRESULT FakeReportClient::stampObject(const char* member, IUnknown** object, const VARIANT* links)
+HRESULT FakeReportClient::stampObject(const char* member, IUnknown** object, const VARIANT* links,
+                                      std::optional<HRESULT> stampedOn)
 {
     journal << QStringLiteral("%1 %2").arg(QString::fromLatin1(member),
                                            Platform::Com::ReadBstrVector(links).join(QLatin1Char(',')));
     const HRESULT hr = resultOf(member);
     ComPtr<IDispatch> dispatch;
-    if (FAILED(hr) || !object || !*object ||
+    if (FAILED(hr) || (stampedOn && hr != *stampedOn) || !object || !*object ||
         FAILED((*object)->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(dispatch.put()))))
         return hr;
     Platform::Com::Variant value = Platform::Com::Variant::fromString(stamp);
@@ -35,7 +36,8 @@ HRESULT FakeReportClient::stampObject(const char* member, IUnknown** object, con
 
 HRESULT FakeReportClient::LinkObject(IUnknown** object, VARIANT* links, VARIANT*)
 {
-    return stampObject("LinkObject", object, links);
+    // S_FALSE means the object was left as it was.
+    return stampObject("LinkObject", object, links, S_OK);
 }
 
 HRESULT FakeReportClient::RefreshObject(IUnknown** object, VARIANT* links)

@@ -59,6 +59,7 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsItsDefaultReportByCtrlP)
         },
         60s))
         << text(*program, QStringLiteral("OutputTab")).toStdString();
+    EXPECT_TRUE(everyObjectLinked(*program));
 }
 
 // The photometric window in standard error prediction mode: the S.E.P. table takes the sample
@@ -84,11 +85,12 @@ TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
     QString pdf;
     ASSERT_NO_FATAL_FAILURE(printInTheBackground(*program, report, kPhotometricPrintCommands, {}, &pdf));
     EXPECT_TRUE(outputNamesPdf(*program, pdf));
+    EXPECT_TRUE(everyObjectLinked(*program));
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();
-    // The table's title and the column titles the window shows on the page's width (its Date and
-    // Time columns are hidden), and every row's first cell.
+    // The table's title and the column titles the window shows (its Date and Time columns are
+    // hidden), and every row's first cell.
     QStringList wanted{QStringLiteral("S.E.P. Table")};
     for (const char* title :
          {"Sample ID", "Type", "WL565.0", "Predicted Conc.", "Lab Control Conc.", "Difference"}) {
@@ -96,6 +98,11 @@ TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
             << title << ": " << tableText(sep).toStdString();
         wanted << QString::fromLatin1(title);
     }
+    // Every column the window shows is printed, the last ones too, however wide the table is.
+    EXPECT_TRUE(sep.headers.contains(QStringLiteral("Comments"))) << tableText(sep).toStdString();
+    for (const QString& title : sep.headers)
+        if (!title.isEmpty() && title != QStringLiteral("Date") && title != QStringLiteral("Time"))
+            wanted << title;
     for (const QStringList& row : sep.rows)
         if (!row.value(0).isEmpty())
             wanted << row.value(0);
@@ -156,6 +163,7 @@ TEST_F(WholeProgramTest, TheSpectrumActiveGraphPrintsItsDefaultReportAgainAfterR
     EXPECT_TRUE(Testing::waitFor(
         [&] { return text(*program, QStringLiteral("OutputTab")).contains(printedTo(pdf)); }, 60s))
         << text(*program, QStringLiteral("OutputTab")).toStdString();
+    EXPECT_TRUE(everyObjectLinked(*program));
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();

@@ -33,6 +33,7 @@ TEST_F(WholeProgramTest, TheKineticsActiveGraphPrintsItsDefaultReportByCtrlP)
         },
         60s))
         << text(*program, QStringLiteral("OutputTab")).toStdString();
+    EXPECT_TRUE(everyObjectLinked(*program));
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();

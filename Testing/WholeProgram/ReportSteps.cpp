@@ -236,6 +236,15 @@ void WholeProgramTest::printInTheBackground(RemoteProgram& program, const QStrin
                                          << text(program, QStringLiteral("OutputTab")).toStdString();
 }
 
+::testing::AssertionResult WholeProgramTest::everyObjectLinked(RemoteProgram& program)
+{
+    const QStringList unlinked =
+        program.output().split(u'\n').filter(QStringLiteral("printed without its linked data"));
+    if (unlinked.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << unlinked.join(u'\n').toStdString();
+}
+
 // Keys through the menus: the first opens a menu of the menu bar, each next one a sub-menu, the
 // last one chooses the item. A step ">Caption" walks down the open menu to the sub-menu of that
 // caption (one without an access key) and opens it with Right.

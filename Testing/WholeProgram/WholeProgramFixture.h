@@ -336,6 +336,9 @@ protected:
     static void renderFirstPage(const QString& pdf, const QString& step);
     // The output window's line that names the PDF a background print went to, waited for.
     static ::testing::AssertionResult outputNamesPdf(RemoteProgram& program, const QString& pdf);
+    // No object of a report the program printed went without its client's data: the program
+    // logs each one that did.
+    static ::testing::AssertionResult everyObjectLinked(RemoteProgram& program);
     // Print outcomes in the spectrum window (PrintOutcomesFlowTest.cpp): the program with first.spc,
     // logged in, its active graph shown (null on failure); File > Print ending in a message that
     // holds `says`, with nothing printed and no copy left.

@@ -406,6 +406,8 @@ TEST_F(WholeProgramTest, AReportOfFirstSpcIsMadePrintedSavedAndOpenedAgainByKeys
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("A")}));
     ASSERT_NO_FATAL_FAILURE(
         printPresetReportInTheBackground(*program, report, QStringLiteral("Active Spectrum Graph"), dataSet));
+    // The graph and the data list read from the report are linked to first.spc again.
+    EXPECT_TRUE(everyObjectLinked(*program));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 

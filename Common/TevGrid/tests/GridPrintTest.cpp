@@ -77,6 +77,59 @@ TEST(GridPrintTest, HundredRowsAtFortyPerPagePrintInThreeRangesAndTheScreenKeeps
     EXPECT_EQ(remaining, (std::vector<LONG>{60, 20, 0}));
 }
 
+// A grid whose columns are wider than its page is drawn smaller when it fits its columns, every
+// column inside the page, and as the rows shrink with it, more of them go on the page.
+TEST(GridPrintTest, ColumnsWiderThanThePageAreDrawnSmallerWithNoneCut)
+{
+    class WideGrid : public PrintGrid {
+    public:
+        std::vector<QRectF> headers; // the row headers as the page gets them
+        BOOL OnDrawRowHeader(QPainter* painter, const QRect& rect, ROWCOL row) override
+        {
+            headers.push_back(painter->transform().mapRect(QRectF(rect)));
+            return PrintGrid::OnDrawRowHeader(painter, rect, row);
+        }
+    } grid;
+    grid.resize(300, 400);
+    grid.Initialize();
+    grid.SetColWidth(1, 2, 450);
+    const int columns = grid.GetColWidth(0) + 900;
+    CTevPrintHelper helper;
+    TevOcx::CDC dc;
+    helper.SetGrid(&grid);
+    helper.SetFitColumns(true);
+    QRect page(10, 10, 300, 20 + 40 * 20); // the header row and forty rows at full size
+    const double scale = 300.0 / columns;
+    ASSERT_EQ(helper.SetStartRow(dc, 1), S_OK);
+    ASSERT_EQ(helper.SetCtrlPrintRange(dc, page), S_OK);
+    LONG first = 0, last = 0;
+    ASSERT_EQ(helper.GetCtrlPrintRange(first, last), S_OK);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, std::min(100, int((page.height() / scale - 20) / 20)));
+    EXPECT_GT(last, 40);
+    QImage image(320, 860, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    dc.painter = &painter;
+    helper.DrawPage(dc, page);
+    dc.painter = nullptr;
+    EXPECT_EQ(grid.drawn, range(1, ROWCOL(last)));
+    ASSERT_FALSE(grid.headers.empty());
+    const QRectF top = grid.headers.front(), bottom = grid.headers.back();
+    EXPECT_NEAR(top.left(), page.left(), 0.01);
+    EXPECT_NEAR(top.width(), grid.GetColWidth(0) * scale, 0.01);
+    // The last column ends at the page's right edge; the last row ends inside the page.
+    EXPECT_NEAR(top.left() + columns * scale, page.left() + page.width(), 0.01);
+    EXPECT_LE(bottom.bottom(), page.top() + page.height() + 0.01);
+
+    // A helper that does not fit the columns keeps them at full size: forty rows a page.
+    CTevPrintHelper cut;
+    cut.SetGrid(&grid);
+    ASSERT_EQ(cut.SetStartRow(dc, 1), S_OK);
+    ASSERT_EQ(cut.SetCtrlPrintRange(dc, page), S_OK);
+    ASSERT_EQ(cut.GetCtrlPrintRange(first, last), S_OK);
+    EXPECT_EQ(last, 40);
+}
+
 TEST(GridPrintTest, FrozenRowsHeadEveryPage)
 {
     PrintGrid grid;

@@ -31,7 +31,7 @@ public:
     HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override
     {
         const HRESULT hr = fake->LinkObject(object, links, copy);
-        if (SUCCEEDED(hr) && object)
+        if (hr == S_OK && object)
             if (auto* c = dynamic_cast<Testing::TestControl*>(TevOcx::CTevOleControl::FromUnknown(*object)))
                 c->setLabel(QStringLiteral("Linked"));
         return hr;
@@ -318,14 +318,14 @@ TEST_F(BackgroundCopyTest, AnObjectWhoseClientRefusesTheLinkIsCopiedAsStoredAndL
         EXPECT_EQ(warnings.warnings().filter(storage).size(), c.logged ? 1 : 0)
             << warnings.warnings().join(u'\n').toStdString();
         EXPECT_EQ(labelIn(copy, storage),
-                  c.answer == E_FAIL ? QStringLiteral("Stored") : QStringLiteral("Linked"));
+                  c.answer == S_OK ? QStringLiteral("Linked") : QStringLiteral("Stored"));
         QFile::remove(copy);
     }
 }
 
 // A report printed with objects whose client failed to link them is still printed, and the user is
-// told which objects came out without their data (an unnamed one by its storage). An answer of
-// S_FALSE means linked to some clients and is no failure.
+// told which objects came out without their data (an unnamed one by its storage). Only S_OK is a
+// link: S_FALSE leaves the object as stored.
 TEST_F(BackgroundCopyTest, ObjectsPrintedWithoutTheirLinkedDataAreNamedToTheUser)
 {
     registerPrinter();
@@ -344,7 +344,7 @@ TEST_F(BackgroundCopyTest, ObjectsPrintedWithoutTheirLinkedDataAreNamedToTheUser
         EXPECT_EQ(module->PrintReport(&path, 0), S_OK);
         EXPECT_EQ(printer->copies.size(), 1) << "printed all the same";
         EXPECT_TRUE(container->outputText.startsWith(report)) << container->outputText.toStdString();
-        if (answer != E_FAIL) {
+        if (answer == S_OK) {
             EXPECT_TRUE(messages.messages().empty()) << messages.messages().front().text.toStdString();
         } else {
             ASSERT_EQ(messages.messages().size(), 1u);

@@ -40,7 +40,7 @@ public:
     HRESULT SetChildFrame(QWidget* frame) override;
 
     // ITEVReportMakerClient: report objects filled with the current document's data through the
-    // link records. LinkObject answers 1 when linked, else 0.
+    // link records. LinkObject answers S_OK when linked, else S_FALSE.
     HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
     HRESULT LoadLinkFromFile(IUnknown** report) override;
     // The report generator asks only for the fields of the module's one text group.

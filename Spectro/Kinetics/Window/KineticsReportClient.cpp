@@ -221,22 +221,22 @@ HRESULT CKineticsModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
 {
     QStringList texts;
     if (!linkList || !Spectrum::SafeArrayToStringArray(*linkList, texts))
-        return 0;
+        return S_FALSE;
     TevUtil::CWaitCursor wait;
     const BOOL copyLook = copy && copy->vt == VT_BOOL && copy->boolVal ? TRUE : FALSE;
     IUnknown* object = objectRef ? *objectRef : nullptr;
     CKineticsDoc* doc = document();
     const int kind = objectKind(object);
     if (!doc || kind < 0)
-        return 0;
+        return S_FALSE;
     const CDocumentLinks links(*doc);
     const std::unique_ptr<CLinkOcxData> record = makeRecord(*doc, links, kind, object, texts, copyLook);
     if (!record)
-        return 0;
+        return S_FALSE;
     const BOOL linked = record->ApplyLink();
     for (auto& entry : record->TakeOwned())
         m_owned.push_back(std::move(entry));
-    return linked ? 1 : 0;
+    return linked ? S_OK : S_FALSE;
 }
 
 namespace {

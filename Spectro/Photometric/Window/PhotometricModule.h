@@ -57,7 +57,7 @@ public:
     HRESULT LinkSecond(QWidget* frame) override;
 
     // ITEVReportMakerClient: report objects filled from the current document. LinkObject answers
-    // 0 when the object was filled, 1 when it was left as it was.
+    // S_OK when the object was filled, S_FALSE when it was left as it was.
     HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
     // A report object loaded from a photometric file the user chooses (not the document's own):
     // 0, the loader's negative result, or E_FAIL.

@@ -12,6 +12,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <QFontMetrics>
@@ -103,6 +104,7 @@ CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(ta
         setParent(parent);
     auto helper = std::make_unique<TevGrid::CTevPrintHelper>();
     m_pPrintHelper = helper.get();
+    m_pPrintHelper->SetFitColumns(true);
     SetPrintHelper(std::move(helper));
     Storage().ResetSaveState();
     // 350 × 250 pixels at the screen's resolution.
@@ -163,6 +165,8 @@ LONG CPhotoTblCtrl::GetCtrlRemainingLength(TevOcx::CDC& dc, LONG* remaining)
 LONG CPhotoTblCtrl::SetCtrlPrintRange(TevOcx::CDC& dc)
 {
     OnCreate();
+    // A grid wider than its rectangle is drawn smaller, which lets more rows fit.
+    ApplyColumnLayout(*this);
     return CTevOleControl::SetCtrlPrintRange(dc);
 }
 

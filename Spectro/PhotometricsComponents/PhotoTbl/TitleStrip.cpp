@@ -60,6 +60,17 @@ int CTitleStrip::DrawForReport(QPainter& painter, const QRect& bounds, const QSt
     return slice;
 }
 
+void ApplyColumnLayout(CPhotoTblCtrl& table)
+{
+    CTblGrid* grid = table.Grid();
+    if (!grid)
+        return;
+    const std::vector<int>& widths = table.View().ColumnLayout();
+    for (size_t col = 0; col < widths.size() && TevGrid::ROWCOL(col) <= grid->GetColCount(); ++col)
+        if (widths[col] != -1)
+            grid->SetColWidth(TevGrid::ROWCOL(col), TevGrid::ROWCOL(col), widths[col]);
+}
+
 void DrawTableWithTitle(CPhotoTblCtrl& table, const CTitleStrip& strip, const QString& text, TevOcx::CDC& dc,
                         const QRect& rc)
 {
@@ -92,11 +103,10 @@ void DrawTableWithTitle(CPhotoTblCtrl& table, const CTitleStrip& strip, const QS
     painter.setFont(screenSized(painter.font()));
     const int slice = strip.DrawForReport(painter, rc, text, screenSized(table.GetControlFont()));
     if (CTblGrid* grid = table.Grid()) {
-        const std::vector<int>& widths = table.View().ColumnLayout();
-        for (size_t col = 0; col < widths.size() && TevGrid::ROWCOL(col) <= grid->GetColCount(); ++col)
-            if (widths[col] != -1)
-                grid->SetColWidth(TevGrid::ROWCOL(col), TevGrid::ROWCOL(col), widths[col]);
-        TevGrid::DrawGrid(*grid, dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+        ApplyColumnLayout(table);
+        // Every column is printed: a table wider than its object is drawn smaller.
+        TevGrid::DrawGrid(*grid, dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice),
+                          true);
     }
     painter.restore();
 }

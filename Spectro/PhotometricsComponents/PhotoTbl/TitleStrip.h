@@ -45,6 +45,10 @@ private:
     QRect m_rect;
 };
 
+// The table's column widths as its view lays them, given to its grid, so that a page's rows are
+// ranged in the widths they are drawn in.
+ORVEXA_EXPORT void ApplyColumnLayout(CPhotoTblCtrl& table);
+
 // A table control drawn with its caption strip: in place only the strip (the grid window paints
 // itself below it); into any other painter the caption's slice and, below it, the grid in the
 // table's column widths.

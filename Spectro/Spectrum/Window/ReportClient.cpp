@@ -104,7 +104,7 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
 {
     QStringList links;
     if (!linkList || !SafeArrayToStringArray(*linkList, links))
-        return 0;
+        return S_FALSE;
     IUnknown* object = objectRef ? *objectRef : nullptr;
     const bool copyState = copyFlagSet(copy);
 
@@ -162,7 +162,12 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
                     continue;
                 }
                 const QByteArray utf8 = name.toUtf8();
-                if (FAILED(data->AddData(utf8.constData(), x, y, count, mode))) {
+                HRESULT added = data->AddData(utf8.constData(), x, y, count, mode);
+                // An object read from a report, or its print clone, holds the data set as it was
+                // saved and refuses the name: it takes the current data instead.
+                if (added == E_NOTIMPL && SUCCEEDED(data->RemoveData(utf8.constData())))
+                    added = data->AddData(utf8.constData(), x, y, count, mode);
+                if (FAILED(added)) {
                     result = FALSE;
                     continue;
                 }
@@ -202,7 +207,7 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
             }
         }
     }
-    return result ? 1 : 0;
+    return result ? S_OK : S_FALSE;
 }
 
 BOOL CSpectrumModule::CopyPaneState(const QString& name, IUnknown* object, int kind)

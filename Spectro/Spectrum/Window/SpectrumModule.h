@@ -61,7 +61,8 @@ public:
     HRESULT SetFrame(CSpectrumChildFrame* frame) override;
 
     // ITEVReportMakerClient: report objects filled from the registered document's data.
-    // LinkObject answers 1 when every link step succeeded, else 0 (also for a list of no array).
+    // LinkObject answers S_OK when every link step succeeded, else S_FALSE (also for a list of no
+    // array).
     HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
     HRESULT LoadLinkFromFile(IUnknown** report) override;
     // Runs the load-from-file dialog and answers its result (tests answer instead of the user).

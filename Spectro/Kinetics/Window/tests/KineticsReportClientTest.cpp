@@ -207,8 +207,8 @@ TEST_F(KineticsReportClientTest, ADataListIsLinkedToTheResolvedTimeCourses)
         int entries;
     };
     const Case cases[] = {
-        {"Active Time Course File", 1, 1},
-        {"Active Hill File", 0, 0},
+        {"Active Time Course File", S_OK, 1},
+        {"Active Hill File", S_FALSE, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -221,7 +221,7 @@ TEST_F(KineticsReportClientTest, ADataListIsLinkedToTheResolvedTimeCourses)
     // An object that is none of the suite's controls links nothing.
     Platform::Com::Variant links = linkList({QStringLiteral("Active Time Course File")});
     IUnknown* none = nullptr;
-    EXPECT_EQ(module->LinkObject(&none, &links, nullptr), 0);
+    EXPECT_EQ(module->LinkObject(&none, &links, nullptr), S_FALSE);
 }
 
 TEST_F(KineticsReportClientTest,
@@ -277,7 +277,7 @@ TEST_F(KineticsReportClientTest,
         ASSERT_TRUE(report);
         controls->log->calls.clear();
         Platform::Com::Variant links = linkList({QString::fromLatin1(c.link)});
-        EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+        EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), S_OK);
         if (c.fill) {
             QStringList filled;
             for (const auto& call : controls->log->callsOf(c.clsid))
@@ -301,7 +301,7 @@ TEST_F(KineticsReportClientTest,
     ComPtr<IUnknown> method = reportObject(CLSID_MethodTextControl);
     IUnknown* methodRef = method.get();
     Platform::Com::Variant links = linkList({QStringLiteral("Active Time Course File")});
-    EXPECT_EQ(module->LinkObject(&methodRef, &links, nullptr), 1);
+    EXPECT_EQ(module->LinkObject(&methodRef, &links, nullptr), S_OK);
     EXPECT_EQ(Testing::FakeMethodText::fromUnknown(methodRef)->text(),
               Testing::FakeMethodText::fromUnknown(measured.get())->text());
 }

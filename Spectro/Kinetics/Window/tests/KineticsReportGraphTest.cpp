@@ -66,15 +66,15 @@ TEST_F(KineticsReportGraphTest, GraphObjectsShowTheTimeCoursesTheirLinksNameWith
         SHORT displayMode; // 0: not looked at
     };
     const Case cases[] = {
-        {"Overlay Time Course Files", false, 1, {name("A"), name("B")}, "Time Course Graph", 0},
+        {"Overlay Time Course Files", false, S_OK, {name("A"), name("B")}, "Time Course Graph", 0},
         {"Stacked Time Course Files",
          true,
-         1,
+         S_OK,
          {name("A"), name("B")},
          "Document overlay",
          SpectrumGraph::StackedOwnRanges},
-        {"Active Time Course File", false, 1, {name("B")}, "Time Course Graph", 0},
-        {"Overlay Hill Files", false, 0, {}, nullptr, 0},
+        {"Active Time Course File", false, S_OK, {name("B")}, "Time Course Graph", 0},
+        {"Overlay Hill Files", false, S_FALSE, {}, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -111,7 +111,7 @@ TEST_F(KineticsReportGraphTest, ALinkedGraphObjectKeepsItsTimeCoursesInItsStorag
     IUnknown* ref = object.get();
     Platform::Com::Variant links = linkList(QStringLiteral("Overlay Time Course Files"));
     Platform::Com::Variant copy;
-    ASSERT_EQ(module->LinkObject(&ref, &links, &copy), 1);
+    ASSERT_EQ(module->LinkObject(&ref, &links, &copy), S_OK);
 
     ComPtr<ILockBytes> bytes;
     ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);

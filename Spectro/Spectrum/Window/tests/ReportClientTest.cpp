@@ -114,7 +114,7 @@ TEST_F(ReportClientTest, ALinkListThatIsNoArrayLinksNothingAndRefreshesFine)
          {Platform::Com::Variant(), Platform::Com::Variant::fromLong(3),
           Platform::Com::Variant::fromString(QStringLiteral("Active Spectrum"))}) {
         Platform::Com::Variant copy = copyFlag();
-        EXPECT_EQ(module->LinkObject(&ref, &links, &copy), 0);
+        EXPECT_EQ(module->LinkObject(&ref, &links, &copy), S_FALSE);
         EXPECT_EQ(module->RefreshObject(&ref, &links), S_OK);
     }
     EXPECT_TRUE(fake(ref)->entries().empty());
@@ -128,7 +128,7 @@ TEST_F(ReportClientTest, ActiveSpectrumWithoutAnActiveDataSetFailsAndAddsNothing
     ComPtr<IUnknown> object = reportObject(Testing::CLSID_PeakFinderPane);
     IUnknown* ref = object.get();
     Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
-    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 0);
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), S_FALSE);
     EXPECT_TRUE(fake(ref)->entries().empty());
 }
 
@@ -139,7 +139,7 @@ TEST_F(ReportClientTest, ADataLinkHandsEachResolvedDataSetAndANameNotInMemoryFai
     ComPtr<IUnknown> object = reportObject(Testing::CLSID_PointFinderPane);
     IUnknown* ref = object.get();
     Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
-    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), S_OK);
     ASSERT_EQ(fake(ref)->entries().size(), 1u);
     EXPECT_EQ(fake(ref)->entries()[0].name, name);
     EXPECT_EQ(fake(ref)->entries()[0].count, 5);
@@ -149,8 +149,25 @@ TEST_F(ReportClientTest, ADataLinkHandsEachResolvedDataSetAndANameNotInMemoryFai
     ComPtr<IUnknown> other = reportObject(Testing::CLSID_PointFinderPane);
     IUnknown* otherRef = other.get();
     Platform::Com::Variant recent = linkList({QStringLiteral("Link 1")});
-    EXPECT_EQ(module->LinkObject(&otherRef, &recent, nullptr), 0);
+    EXPECT_EQ(module->LinkObject(&otherRef, &recent, nullptr), S_FALSE);
     EXPECT_TRUE(fake(otherRef)->entries().empty());
+}
+
+// An object that holds the data set already (read from a report, or its print clone) is linked
+// to the current data again, not left as it was.
+TEST_F(ReportClientTest, AnObjectThatHoldsTheDataSetAlreadyIsLinkedAgain)
+{
+    const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(name);
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_PointFinderPane);
+    IUnknown* ref = object.get();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    for (int link = 0; link < 2; ++link) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), S_OK);
+        ASSERT_EQ(fake(ref)->entries().size(), 1u);
+        EXPECT_EQ(fake(ref)->entries()[0].name, name);
+    }
 }
 
 // The pane's column layout comes out through its by-reference argument and goes into the copy.
@@ -162,7 +179,7 @@ TEST_F(ReportClientTest, ACopiedDataListTakesThePanesColumnLayout)
     IUnknown* ref = object.get();
     Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
     Platform::Com::Variant copy = copyFlag();
-    EXPECT_EQ(module->LinkObject(&ref, &links, &copy), 1);
+    EXPECT_EQ(module->LinkObject(&ref, &links, &copy), S_OK);
 
     // Both are data lists of the fake kind: the pane is asked for its layout (34), the copy loads it (33).
     const auto& log = fake(ref)->log();
@@ -241,7 +258,7 @@ TEST_F(ReportClientTest, ASummaryWithoutSerialPairsHasOneEmptySerialRow)
     ComPtr<IUnknown> object = reportObject(Testing::CLSID_SummaryFake);
     IUnknown* ref = object.get();
     Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
-    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), S_OK);
     const auto calls = presentation.log->callsOf(Testing::CLSID_SummaryFake);
     ASSERT_EQ(calls.size(), 3u);
     const QStringList expected[] = {
@@ -258,7 +275,7 @@ TEST_F(ReportClientTest, ASummaryWithoutSerialPairsHasOneEmptySerialRow)
     Platform::Com::Variant recent = linkList({QStringLiteral("Link 1")});
     ComPtr<IUnknown> other = reportObject(Testing::CLSID_SummaryFake);
     IUnknown* otherRef = other.get();
-    EXPECT_EQ(module->LinkObject(&otherRef, &recent, nullptr), 0);
+    EXPECT_EQ(module->LinkObject(&otherRef, &recent, nullptr), S_FALSE);
     EXPECT_EQ(presentation.log->callsOf(Testing::CLSID_SummaryFake).size(), 3u);
 }
 
@@ -307,7 +324,7 @@ TEST_F(ReportClientTest, ACopiedGraphShowsStackedDataInTheirOwnRangesAndOverlaid
     ComPtr<IUnknown> stacked = reportObject(SpectrumGraph::CLSID_SpectrumGraph);
     IUnknown* ref = stacked.get();
     Platform::Com::Variant stackedLink = linkList({QStringLiteral("Stacked Spectrum")});
-    EXPECT_EQ(module->LinkObject(&ref, &stackedLink, &copy), 1);
+    EXPECT_EQ(module->LinkObject(&ref, &stackedLink, &copy), S_OK);
     auto* graph = dynamic_cast<SpectrumGraph::CSpectrumGraph*>(TevOcx::CTevOleControl::FromUnknown(ref));
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->displayMode(), 3);
@@ -322,7 +339,7 @@ TEST_F(ReportClientTest, ACopiedGraphShowsStackedDataInTheirOwnRangesAndOverlaid
     ComPtr<IUnknown> overlaid = reportObject(SpectrumGraph::CLSID_SpectrumGraph);
     IUnknown* overlaidRef = overlaid.get();
     Platform::Com::Variant overlayLink = linkList({QStringLiteral("Overlay Spectrum")});
-    EXPECT_EQ(module->LinkObject(&overlaidRef, &overlayLink, &copy), 1);
+    EXPECT_EQ(module->LinkObject(&overlaidRef, &overlayLink, &copy), S_OK);
     auto* other =
         dynamic_cast<SpectrumGraph::CSpectrumGraph*>(TevOcx::CTevOleControl::FromUnknown(overlaidRef));
     ASSERT_TRUE(other);
@@ -343,12 +360,12 @@ TEST_F(ReportClientTest, APaneWithoutTheDataSetsObjectFailsTheCopyAndLeavesTheOb
     IUnknown* plainRef = plain.get();
     Platform::Com::Variant notTheFlag = Platform::Com::Variant::fromBool(true);
     panes->log->loads.clear();
-    EXPECT_EQ(module->LinkObject(&plainRef, &links, &notTheFlag), 1);
+    EXPECT_EQ(module->LinkObject(&plainRef, &links, &notTheFlag), S_OK);
     EXPECT_TRUE(panes->log->loads.isEmpty());
 
     ComPtr<IUnknown> object = reportObject(Testing::CLSID_PeakFinderPane);
     IUnknown* ref = object.get();
-    EXPECT_EQ(module->LinkObject(&ref, &links, &copy), 1);
+    EXPECT_EQ(module->LinkObject(&ref, &links, &copy), S_OK);
     EXPECT_EQ(panes->log->loads, QStringList{name + QStringLiteral(":5")});
 
     ComPtr<IOcxData> paneData;
@@ -357,7 +374,7 @@ TEST_F(ReportClientTest, APaneWithoutTheDataSetsObjectFailsTheCopyAndLeavesTheOb
     ComPtr<IUnknown> second = reportObject(Testing::CLSID_PeakFinderPane);
     IUnknown* secondRef = second.get();
     panes->log->loads.clear();
-    EXPECT_EQ(module->LinkObject(&secondRef, &links, &copy), 0);
+    EXPECT_EQ(module->LinkObject(&secondRef, &links, &copy), S_FALSE);
     EXPECT_TRUE(panes->log->loads.isEmpty());
 }
 
@@ -422,7 +439,7 @@ TEST_F(ReportClientTest, ALegendTakesTheSourceLegendsItemsOfItsLinks)
     ASSERT_TRUE(legend);
     legend->items.insert(QStringLiteral("old"), {1, 1, 1, 1, 1, 1});
     Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
-    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), S_OK);
     EXPECT_EQ(legend->items.keys(), QStringList{name});
     const std::array<LONG, 6> expected{LONG(a), LONG(b), LONG(c), LONG(d), LONG(e), 2};
     EXPECT_EQ(legend->items.value(name), expected);
@@ -430,7 +447,7 @@ TEST_F(ReportClientTest, ALegendTakesTheSourceLegendsItemsOfItsLinks)
 
     // A link that does not resolve fails the legend.
     Platform::Com::Variant missing = linkList({QStringLiteral("Link 9")});
-    EXPECT_EQ(module->LinkObject(&ref, &missing, nullptr), 0);
+    EXPECT_EQ(module->LinkObject(&ref, &missing, nullptr), S_FALSE);
 }
 
 TEST_F(ReportClientTest, AHistoryGetsTheDataSetsEvents)
@@ -445,7 +462,7 @@ TEST_F(ReportClientTest, AHistoryGetsTheDataSetsEvents)
     ASSERT_EQ(CoCreateInstance(Spectrum::CLSID_HistoryControl, history), S_OK);
     IUnknown* ref = history.get();
     Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
-    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), S_OK);
     auto* control = dynamic_cast<History::CHistoryCtrl*>(TevOcx::CTevOleControl::FromUnknown(ref));
     ASSERT_TRUE(control);
     ASSERT_EQ(control->GetHistoryEvents().size(), 1);
