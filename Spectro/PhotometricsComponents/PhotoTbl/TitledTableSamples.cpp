@@ -151,20 +151,6 @@ void CTitledSampleRows::RestoreAfterWrite(const QStringList& ids, const CCellPos
         m_table.Grid()->SetEntryRowCount(entryRows);
 }
 
-Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
-{
-    Platform::Com::Variant out;
-    CColumnNode* c = nullptr;
-    short row = 0;
-    if (!m_rows.FindShownCell(sampleId, name, c, row))
-        return out;
-    out.vt = VARTYPE(c->m_nValueType);
-    m_rows.PassBlankIdsForRead(*c);
-    if (!c->GetData(sampleId, &out, 1))
-        VariantClear(&out);
-    return out;
-}
-
 void CTitledSampleRows::PassBlankIdsForRead(CColumnNode& column) const
 {
     if (column.m_nColumnType != colWavelength || !m_table.Automation().IsDoingBlanks())

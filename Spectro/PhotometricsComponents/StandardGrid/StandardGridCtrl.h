@@ -55,8 +55,6 @@ public:
     void SetRepeatCount(SHORT count);
     // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
-    void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
-    SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
 
     // The framework's steps the table's parts take as the table does.
     using CTitledTableCtrl::PageChanged;
