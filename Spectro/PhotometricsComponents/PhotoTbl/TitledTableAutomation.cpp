@@ -4,6 +4,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 
 namespace PhotoTbl {
@@ -83,6 +85,31 @@ Platform::Com::Variant CTitledTableAutomation::GetDataInAscii(const QString& sam
     if (!c->GetData(sampleId, &out, 1))
         VariantClear(&out);
     return out;
+}
+
+void CTitledTableAutomation::ClearTable()
+{
+    // Emptied before its first showing, the table makes its window first (once): it then has its
+    // grid to empty, and the showing does not set it up again.
+    m_table.OnCreate();
+    {
+        const CPhotoTblCtrl::ChangeLock lock(m_table);
+        m_table.TitledRows().EmptyGrid();
+        m_table.Storage().SetTableCoupled(FALSE);
+        m_table.EntryState().m_nGridRows = 1;
+        m_table.RepeatState().m_nCurrentEntryRow = 0;
+        m_table.EntryState().m_bHaveMeasurement = FALSE;
+        m_table.Placement().DeleteAllColumns();
+        m_table.CreateGrid(FALSE);
+        m_table.RowOperations().ResetTable();
+        m_table.Model().Calibration() = CTableCalibrationData();
+        m_table.Storage().SetCalibrationDataFlag(FALSE);
+        // The curve's column went with the columns: new settings are taken as the first ones.
+        m_table.EntryState().SetCurveColumnName(QString());
+    }
+    emit m_table.BoundPropertyChanged(m_kind.settingsPage);
+    if (m_table.Grid())
+        m_table.Grid()->Redraw();
 }
 
 void CTitledTableAutomation::AboutBox()

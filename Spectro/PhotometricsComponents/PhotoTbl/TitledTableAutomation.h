@@ -2,7 +2,7 @@
 // control holds (TitledAutomation()) and the tables' dispatch rows call. It owns the caption, whether
 // the table is the active one and whether the host saves on its own; the sample-ID column's
 // show-repeats setting, the statistics row, the measuring mode, a shown cell's
-// stored value and the about box work on the control.
+// stored value, emptying the table and the about box work on the control.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -45,6 +45,9 @@ public:
     // A shown column's value in a shown sample's row, as the column stores it (wavelength columns
     // with the blanks applied); empty for anything else.
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
+    // Empties the table (rows, columns, row counters, measurement, calibration), makes the grid
+    // again and tells the settings page.
+    void ClearTable();
     // The about box: the caption over the table's type name and its version, unless the kind has
     // fixed texts.
     void AboutBox();

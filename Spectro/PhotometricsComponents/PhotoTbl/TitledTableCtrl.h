@@ -122,9 +122,6 @@ public:
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
     HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
 
-    // Empties the table (rows, columns, row counters, measurement, calibration), makes the grid
-    // again and tells the settings page.
-    void ClearTable();
     // The sample-ID column's Auto Fill switch, step and repetition count (TitledTableSamples.cpp).
     BOOL GetAutoFillSelected() override;
     SHORT GetStepValue() override;

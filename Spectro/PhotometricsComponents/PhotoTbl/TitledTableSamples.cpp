@@ -43,31 +43,6 @@ SHORT CTitledTableCtrl::GetRepeatCount()
                          [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
 }
 
-void CTitledTableCtrl::ClearTable()
-{
-    // Emptied before its first showing, the table makes its window first (once): it then has its
-    // grid to empty, and the showing does not set it up again.
-    OnCreate();
-    {
-        const ChangeLock lock(*this);
-        m_rows.EmptyGrid();
-        Storage().SetTableCoupled(FALSE);
-        EntryState().m_nGridRows = 1;
-        RepeatState().m_nCurrentEntryRow = 0;
-        EntryState().m_bHaveMeasurement = FALSE;
-        Placement().DeleteAllColumns();
-        CreateGrid(FALSE);
-        RowOperations().ResetTable();
-        Model().Calibration() = CTableCalibrationData();
-        Storage().SetCalibrationDataFlag(FALSE);
-        // The curve's column went with the columns: new settings are taken as the first ones.
-        EntryState().SetCurveColumnName(QString());
-    }
-    emit BoundPropertyChanged(m_kind.settingsPage);
-    if (Grid())
-        Grid()->Redraw();
-}
-
 bool CTitledSampleRows::FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column,
                                       short& row) const
 {

@@ -91,7 +91,7 @@ void CStandardGridAutomation::SetInstrumentReadingMember(BOOL on)
 void CStandardGridAutomation::ClearTable()
 {
     m_table.EntryState().m_bRecalibrationPending = FALSE;
-    m_table.CTitledTableCtrl::ClearTable();
+    m_table.TitledAutomation().ClearTable();
 }
 
 } // namespace StandardGrid

@@ -71,7 +71,7 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
         T::partScodeMethod<&C::Results, &R::GetStatisticsColParams>(DISPID_UNK_GETSTATISTICSCOLPARAMS,
                                                                     "GetStatisticsColParams"),
         T::partMethod<&C::UnknownAutomation, &A::TableCoupled>(DISPID_UNK_TABLECOUPLED, "TableCoupled"),
-        T::method<&C::ClearTable>(DISPID_UNK_CLEARTABLE, "ClearTable"),
+        T::partMethod<&C::TitledAutomation, &W::ClearTable>(DISPID_UNK_CLEARTABLE, "ClearTable"),
         T::partMethod<&C::UnknownAutomation, &A::SetInstrumentReadingMember>(DISPID_UNK_SETINSTRUMENTREADING,
                                                                              "SetInstrumentReading"),
         T::partScodeMethod<&C::UnknownAutomation, &A::AddBlankRow>(DISPID_UNK_ADDBLANKROW, "AddBlankRow"),

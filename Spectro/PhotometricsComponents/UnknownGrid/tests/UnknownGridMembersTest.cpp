@@ -172,7 +172,7 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     t->UnknownAutomation().TableCoupled(TRUE);
     QSignalSpy bound(t.control, &CUnknownGridCtrl::BoundPropertyChanged);
 
-    t->ClearTable();
+    t->TitledAutomation().ClearTable();
     EXPECT_FALSE(t->UnknownAutomation().HaveCalibrationData());
     EXPECT_FALSE(t->Automation().HaveMeasuredData());
     EXPECT_FALSE(t->Model().IsColumnName(QStringLiteral("A")));
