@@ -17,6 +17,11 @@ void CTitledTableAutomation::SetCaption(const QString& caption)
     m_table.update();
 }
 
+QString CTitledTableAutomation::TitleText() const
+{
+    return CTitleStrip::CaptionText(m_caption, m_kind.text(m_kind.activeMark), m_active);
+}
+
 LONG CTitledTableAutomation::SetTableActive(BOOL active)
 {
     m_active = active ? TRUE : FALSE;

@@ -30,6 +30,8 @@ public:
     // Changes the flag and redraws the caption; fires nothing.
     LONG SetTableActive(BOOL active);
     BOOL GetTableActive() const { return m_active; }
+    // The caption and, while the table is active, its active mark: the text of the caption strip.
+    QString TitleText() const;
     // While the host saves on its own, the table's save asks no question.
     LONG AutoSaving(BOOL on);
     BOOL IsAutoSaving() const { return m_autoSaving; }

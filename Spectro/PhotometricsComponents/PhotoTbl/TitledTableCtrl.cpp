@@ -215,12 +215,6 @@ void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
     CPhotoTblCtrl::resizeEvent(event);
 }
 
-QString CTitledTableCtrl::TitleText() const
-{
-    return CTitleStrip::CaptionText(m_titledAutomation.GetCaption(), m_kind.text(m_kind.activeMark),
-                                    m_titledAutomation.GetTableActive());
-}
-
 void CTitledTableCtrl::SetTableActiveState(BOOL active)
 {
     m_titledAutomation.SetTableActive(active);
@@ -238,7 +232,7 @@ void CTitledTableCtrl::mousePressEvent(QMouseEvent* event)
 
 void CTitledTableCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    DrawTableWithTitle(*this, *m_title, TitleText(), dc, rc);
+    DrawTableWithTitle(*this, *m_title, m_titledAutomation.TitleText(), dc, rc);
 }
 
 void CTitledTableCtrl::NotifyPagesChanged()

@@ -111,8 +111,6 @@ public:
     // The automation members every titled table answers alike, with the caption and the active
     // flag (TitledTableAutomation.h).
     CTitledTableAutomation& TitledAutomation() { return m_titledAutomation; }
-    // The caption and, while the table is active, its active mark.
-    QString TitleText() const;
     void SetTableActiveState(BOOL active) override;
     // The type name names the table to its host and in its property frame.
     QString GetControlName() override { return m_kind.TypeName(); }

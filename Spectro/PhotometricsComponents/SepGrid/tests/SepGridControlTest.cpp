@@ -154,11 +154,11 @@ TEST(SepGridControl, CaptionAndActivation)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     QSignalSpy active(t.control, &CSepGridCtrl::TableActive);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("S.E.P. 表 "));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("S.E.P. 表 "));
     Variant answer;
     ASSERT_EQ(t.call(DISPID_SEP_SETTABLEACTIVE, {Variant::fromLong(1)}, &answer), S_OK);
     EXPECT_EQ(longOf(answer), 0);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("S.E.P. 表 - ( 激活 )"));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("S.E.P. 表 - ( 激活 )"));
     Variant state;
     ASSERT_EQ(t.call(DISPID_SEP_GETTABLEACTIVE, {}, &state), S_OK);
     EXPECT_EQ(longOf(state), TRUE);

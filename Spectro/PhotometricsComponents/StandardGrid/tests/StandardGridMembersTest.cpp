@@ -82,12 +82,12 @@ TEST(StandardGridMembers, CaptionAndActivation)
 {
     Table t;
     QSignalSpy active(t.control, &CStandardGridCtrl::TableActive);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Standard Table "));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Standard Table "));
     EXPECT_EQ(t->TitledAutomation().SetTableActive(TRUE), 0);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Standard Table - ( Active )"));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Standard Table - ( Active )"));
     EXPECT_TRUE(t->TitledAutomation().GetTableActive());
     t->TitledAutomation().SetTableActive(FALSE);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Standard Table "));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Standard Table "));
     EXPECT_EQ(active.count(), 0) << "the host's switch fires nothing";
 
     // A press on the strip fires TRUE, also when the table is active already.

@@ -98,10 +98,10 @@ TEST(UnknownGridMembers, StepValueTakesOneToHundred)
 TEST(UnknownGridMembers, CaptionAndActivation)
 {
     Table t;
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Sample Table "));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Sample Table "));
     QSignalSpy active(t.control, &CUnknownGridCtrl::TableActive);
     EXPECT_EQ(t->TitledAutomation().SetTableActive(TRUE), 0);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Sample Table - ( Active )"));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Sample Table - ( Active )"));
     EXPECT_TRUE(t->TitledAutomation().GetTableActive());
     EXPECT_EQ(active.count(), 0);
 
