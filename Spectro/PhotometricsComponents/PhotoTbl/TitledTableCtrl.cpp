@@ -186,18 +186,6 @@ void CTitledTableCtrl::TakeNewStem(const QString& name, bool takeAlways,
     }
 }
 
-QString CTitledTableCtrl::StemFollowingLastRow(const char* member, bool keepOnEmptyRow)
-{
-    return withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {
-        if (Grid() && Grid()->GetRowCount() > 1) {
-            const QString shown = TitledRows().StemShownAt(short(Grid()->GetRowCount() - 1));
-            if (!(keepOnEmptyRow && shown.isEmpty()) && shown != ids.m_strDefaultName)
-                ids.m_strDefaultName = shown;
-        }
-        return ids.m_strDefaultName;
-    });
-}
-
 CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
 {
     return dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));

@@ -192,9 +192,6 @@ protected:
     // sample-ID column or a memory failure is reported with the member's name.
     void TakeNewStem(const QString& name, bool takeAlways, const std::function<void(const QString&)>& rename,
                      const std::function<bool()>& instrumentReads);
-    // The automatic-ID stem, following the stem the grid's last row shows; an empty last row
-    // empties it too unless keepOnEmptyRow.
-    QString StemFollowingLastRow(const char* member, bool keepOnEmptyRow);
     // A message in the table's words, over the table.
     void ShowTableMessage(UINT id);
     // A typed number: false when the text reads as one (value), else the message is shown.

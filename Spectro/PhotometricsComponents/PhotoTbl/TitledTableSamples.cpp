@@ -153,6 +153,18 @@ QString CTitledSampleRows::StemShownAt(short row) const
     return m_table.RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(shown) : shown;
 }
 
+QString CTitledSampleRows::StemFollowingLastRow(const char* member, bool keepOnEmptyRow)
+{
+    return m_table.withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {
+        if (m_table.Grid() && m_table.Grid()->GetRowCount() > 1) {
+            const QString shown = StemShownAt(short(m_table.Grid()->GetRowCount() - 1));
+            if (!(keepOnEmptyRow && shown.isEmpty()) && shown != ids.m_strDefaultName)
+                ids.m_strDefaultName = shown;
+        }
+        return ids.m_strDefaultName;
+    });
+}
+
 bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const
 {
     if (!m_table.Grid() || id.isEmpty())

@@ -16,7 +16,7 @@ using TevGrid::ROWCOL;
 QString CStandardGridAutomation::GetDefaultSampleIDName()
 {
     // The stem follows the last standard; an empty row there says nothing about it.
-    return m_table.StemFollowingLastRow("GetDefaultSampleIDName", true);
+    return m_table.TitledRows().StemFollowingLastRow("GetDefaultSampleIDName", true);
 }
 
 void CStandardGridAutomation::SetDefaultSampleIDName(const QString& name)

@@ -60,7 +60,6 @@ public:
     using CTitledTableCtrl::PageChanged;
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
-    using CTitledTableCtrl::StemFollowingLastRow;
     using CTitledTableCtrl::tableModified;
     using CTitledTableCtrl::TakeNewStem;
     using CTitledTableCtrl::TitledRows;
