@@ -109,15 +109,6 @@ bool CTitledTableCtrl::NumberRefused(const QString& text, double& value, UINT me
     return true;
 }
 
-std::optional<QString> CTitledTableCtrl::RenameTypedSample(short row, const QString& old, const QString& text,
-                                                           UINT inUse)
-{
-    std::optional<QString> renamed = TitledRows().RenameRowSample(row, old, text);
-    if (!renamed)
-        ShowTableMessage(inUse);
-    return renamed;
-}
-
 void CTitledTableCtrl::SetStepValue(SHORT step)
 {
     withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {

@@ -160,6 +160,8 @@ public:
     // Tells the settings page (or another page bound to its own property) and marks the table
     // modified.
     void SettingsPageChanged() { PageChanged(m_kind.settingsPage); }
+    // A message in the table's words, over the table.
+    void ShowTableMessage(UINT id);
     // The table's sample rows (TitledTableSamples.h).
     CTitledSampleRows& TitledRows() { return m_rows; }
     const CTitledSampleRows& TitledRows() const { return m_rows; }
@@ -192,16 +194,11 @@ protected:
     // sample-ID column or a memory failure is reported with the member's name.
     void TakeNewStem(const QString& name, bool takeAlways, const std::function<void(const QString&)>& rename,
                      const std::function<bool()>& instrumentReads);
-    // A message in the table's words, over the table.
-    void ShowTableMessage(UINT id);
     // A typed number: false when the text reads as one (value), else the message is shown.
     bool NumberRefused(const QString& text, double& value, UINT message);
 
     CSampleIDColNode* sampleIdColumn() const;
 
-    // A typed ID that renames a row's sample (TitledRows().RenameRowSample), with the message
-    // (inUse) when another row shows it.
-    std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // The table's checks of a typed text, after the sample ID's first checks passed.
     virtual BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) = 0;
     virtual void StoreSampleIdEdit(short row, const QString& text) = 0;

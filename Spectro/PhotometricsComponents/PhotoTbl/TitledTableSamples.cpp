@@ -165,6 +165,15 @@ QString CTitledSampleRows::StemFollowingLastRow(const char* member, bool keepOnE
     });
 }
 
+std::optional<QString> CTitledSampleRows::RenameTypedSample(short row, const QString& old, const QString& text,
+                                                           UINT inUse)
+{
+    std::optional<QString> renamed = RenameRowSample(row, old, text);
+    if (!renamed)
+        m_table.ShowTableMessage(inUse);
+    return renamed;
+}
+
 bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const
 {
     if (!m_table.Grid() || id.isEmpty())

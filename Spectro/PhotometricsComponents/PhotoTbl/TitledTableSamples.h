@@ -68,6 +68,8 @@ public:
     // automatic form. Refused when another row shows it: the cell shows old again and the answer
     // is none. Else the cell and the columns take it; the name taken is answered.
     std::optional<QString> RenameRowSample(short row, const QString& old, const QString& text);
+    // The same with the table's message (inUse) when another row shows it.
+    std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // The first checks of a typed sample ID: its form (messages: the table's words for each fault),
     // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
     UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
