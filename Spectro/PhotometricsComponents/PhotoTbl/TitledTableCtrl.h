@@ -1,5 +1,7 @@
-// A table control with a caption strip above its grid: the caption, whether the table is the
-// active one, the strip's layout and drawing, and activation by a press on the strip.
+// A table control with a caption strip above its grid: the strip's layout and drawing and
+// activation by a press on the strip. The caption, whether the table is the active one and the other
+// automation members every titled table answers alike are its part TitledAutomation()'s; its sample
+// rows are TitledRows().
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"

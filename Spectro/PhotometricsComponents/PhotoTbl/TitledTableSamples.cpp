@@ -165,8 +165,8 @@ QString CTitledSampleRows::StemFollowingLastRow(const char* member, bool keepOnE
     });
 }
 
-std::optional<QString> CTitledSampleRows::RenameTypedSample(short row, const QString& old, const QString& text,
-                                                           UINT inUse)
+std::optional<QString> CTitledSampleRows::RenameTypedSample(short row, const QString& old,
+                                                            const QString& text, UINT inUse)
 {
     std::optional<QString> renamed = RenameRowSample(row, old, text);
     if (!renamed)
