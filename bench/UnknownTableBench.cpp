@@ -68,7 +68,7 @@ Control makeTable()
     t->Results().AddArithmeticColParams(QStringLiteral("AR"), 1, QStringLiteral("(W2+1)"),
                                         QStringLiteral("W2+1"), QStringLiteral("W2"), 1.0);
     t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE);
-    t->SetMeasuringMode(2);
+    t->TitledAutomation().SetMeasuringMode(2);
     t->Automation().DoBlanks(1);
     t->Automation().AddRow(QStringLiteral("Blank1"));
     for (int i = 1; i <= 5; ++i)

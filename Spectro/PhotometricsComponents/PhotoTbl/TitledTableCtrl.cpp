@@ -3,7 +3,6 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
@@ -15,8 +14,9 @@ namespace PhotoTbl {
 CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
                                    std::unique_ptr<CTitleStrip> strip, const QString& caption,
                                    QWidget* parent)
-    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip)),
-      m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); })
+    : CPhotoTblCtrl(tableKind, parent), m_kind(kind), m_title(std::move(strip)),
+      m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); }),
+      m_titledAutomation(*this, m_kind, caption)
 {
     m_title->Layout(rect(), QFontMetrics(font()).height());
 }
@@ -109,15 +109,6 @@ bool CTitledTableCtrl::NumberRefused(const QString& text, double& value, UINT me
     return true;
 }
 
-std::optional<QString> CTitledTableCtrl::RenameTypedSample(short row, const QString& old, const QString& text,
-                                                           UINT inUse)
-{
-    std::optional<QString> renamed = TitledRows().RenameRowSample(row, old, text);
-    if (!renamed)
-        ShowTableMessage(inUse);
-    return renamed;
-}
-
 void CTitledTableCtrl::SetStepValue(SHORT step)
 {
     withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
@@ -186,18 +177,6 @@ void CTitledTableCtrl::TakeNewStem(const QString& name, bool takeAlways,
     }
 }
 
-QString CTitledTableCtrl::StemFollowingLastRow(const char* member, bool keepOnEmptyRow)
-{
-    return withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {
-        if (Grid() && Grid()->GetRowCount() > 1) {
-            const QString shown = TitledRows().StemShownAt(short(Grid()->GetRowCount() - 1));
-            if (!(keepOnEmptyRow && shown.isEmpty()) && shown != ids.m_strDefaultName)
-                ids.m_strDefaultName = shown;
-        }
-        return ids.m_strDefaultName;
-    });
-}
-
 CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
 {
     return dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
@@ -215,40 +194,10 @@ void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
     CPhotoTblCtrl::resizeEvent(event);
 }
 
-QString CTitledTableCtrl::TitleText() const
-{
-    return CTitleStrip::CaptionText(m_strCaption, m_kind.text(m_kind.activeMark), m_bActive);
-}
-
-void CTitledTableCtrl::SetCaption(const QString& caption)
-{
-    m_strCaption = caption;
-    SetModifiedFlag();
-    update();
-}
-
-LONG CTitledTableCtrl::SetTableActive(BOOL active)
-{
-    m_bActive = active ? TRUE : FALSE;
-    update();
-    return 0;
-}
-
 void CTitledTableCtrl::SetTableActiveState(BOOL active)
 {
-    m_bActive = active ? TRUE : FALSE;
-    update();
+    m_titledAutomation.SetTableActive(active);
     emit TableActive(active != FALSE);
-}
-
-void CTitledTableCtrl::AboutBox()
-{
-    TevUtil::Message about;
-    about.caption = m_kind.aboutCaption ? QString::fromUtf8(m_kind.aboutCaption) : m_strCaption;
-    about.text = m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText)
-                                  : m_kind.TypeName() + QStringLiteral("\nVersion 1.0");
-    about.parent = this;
-    TevUtil::messageService().show(about);
 }
 
 void CTitledTableCtrl::mousePressEvent(QMouseEvent* event)
@@ -262,43 +211,7 @@ void CTitledTableCtrl::mousePressEvent(QMouseEvent* event)
 
 void CTitledTableCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    DrawTableWithTitle(*this, *m_title, TitleText(), dc, rc);
-}
-
-BOOL CTitledTableCtrl::GetShowRepeatsMember()
-{
-    return withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
-        const BOOL show = ids.m_bShowRepeats;
-        SetShowRepeats(show);
-        return show;
-    });
-}
-
-void CTitledTableCtrl::SetShowRepeatsMember(BOOL show)
-{
-    withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
-        ids.m_bShowRepeats = show;
-        SetShowRepeats(show);
-        RowOperations().HideOrShowRepeat(TRUE, TRUE);
-        SetModifiedFlag();
-    });
-}
-
-LONG CTitledTableCtrl::AutoSaving(BOOL on)
-{
-    m_bAutoSaving = on;
-    return 0;
-}
-
-SHORT CTitledTableCtrl::GetStandardDistribution()
-{
-    return SHORT(RepeatState().GetStatisticsRowSetting() + 1);
-}
-
-void CTitledTableCtrl::SetStandardDistribution(SHORT value)
-{
-    RepeatState().SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
-    SettingsPageChanged();
+    DrawTableWithTitle(*this, *m_title, m_titledAutomation.TitleText(), dc, rc);
 }
 
 void CTitledTableCtrl::NotifyPagesChanged()

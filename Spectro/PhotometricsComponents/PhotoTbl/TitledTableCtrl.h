@@ -1,5 +1,7 @@
-// A table control with a caption strip above its grid: the caption, whether the table is the
-// active one, the strip's layout and drawing, and activation by a press on the strip.
+// A table control with a caption strip above its grid: the strip's layout and drawing and
+// activation by a press on the strip. The caption, whether the table is the active one and the other
+// automation members every titled table answers alike are its part TitledAutomation()'s; its sample
+// rows are TitledRows().
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
@@ -7,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableAutomation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableSamples.h"
 
 #include <functional>
@@ -107,16 +110,10 @@ class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
 public:
     ~CTitledTableCtrl() override;
 
-    QString GetCaption() const { return m_strCaption; }
-    void SetCaption(const QString& caption);
-    // Changes the flag and the caption; fires nothing.
-    LONG SetTableActive(BOOL active);
-    BOOL GetTableActive() const { return m_bActive; }
-    // The caption and, while the table is active, its active mark.
-    QString TitleText() const;
+    // The automation members every titled table answers alike, with the caption and the active
+    // flag (TitledTableAutomation.h).
+    CTitledTableAutomation& TitledAutomation() { return m_titledAutomation; }
     void SetTableActiveState(BOOL active) override;
-    // The about box: the caption over the table's type name and its version.
-    void AboutBox();
     // The type name names the table to its host and in its property frame.
     QString GetControlName() override { return m_kind.TypeName(); }
     QString GetPropertiesObjectName() override { return m_kind.TypeName(); }
@@ -125,22 +122,6 @@ public:
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
     HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
 
-    // Automation members every titled table answers alike.
-    // Whether a sample's repeats are shown: the sample-ID column's setting, which the table takes.
-    BOOL GetShowRepeatsMember();
-    void SetShowRepeatsMember(BOOL show);
-    // While the host saves on its own, the table's save asks no question.
-    LONG AutoSaving(BOOL on);
-    BOOL IsAutoSaving() const { return m_bAutoSaving; }
-    // The statistics row after each average: 0 none, 1 an SD row, 2 an SEM row.
-    SHORT GetStandardDistribution();
-    void SetStandardDistribution(SHORT value);
-    // Empties the table (rows, columns, row counters, measurement, calibration), makes the grid
-    // again and tells the settings page.
-    void ClearTable();
-    // A shown column's value in a shown sample's row, as the column stores it (wavelength columns
-    // with the blanks applied); empty for anything else.
-    Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
     // The sample-ID column's Auto Fill switch, step and repetition count (TitledTableSamples.cpp).
     BOOL GetAutoFillSelected() override;
     SHORT GetStepValue() override;
@@ -178,6 +159,20 @@ public:
     const GUID* const* GetRawPropPageIDs() const override { return m_kind.pages; }
     void NotifyPagesChanged() override;
 
+    // Tells the settings page (or another page bound to its own property) and marks the table
+    // modified.
+    void SettingsPageChanged() { PageChanged(m_kind.settingsPage); }
+    // A message in the table's words, over the table.
+    void ShowTableMessage(UINT id);
+    // The table's sample rows (TitledTableSamples.h).
+    CTitledSampleRows& TitledRows() { return m_rows; }
+    const CTitledSampleRows& TitledRows() const { return m_rows; }
+    // A member's work on the sample-ID column. A missing column or a memory failure is reported
+    // with the member's name, and the member answers the fallback.
+    template <class Work, class R = std::invoke_result_t<Work&, CSampleIDColNode&>>
+    R withSampleIds(const char* member, std::type_identity_t<R> fallback, Work work);
+    template <class Work> void withSampleIds(const char* member, Work work);
+
 signals:
     void TableActive(bool active);
 
@@ -185,9 +180,6 @@ protected:
     CTitledTableCtrl(short tableKind, const TitledTableKind& kind, std::unique_ptr<CTitleStrip> strip,
                      const QString& caption, QWidget* parent);
     const CTitleStrip& Strip() const { return *m_title; }
-    // Tells the settings page (or another page bound to its own property) and marks the table
-    // modified.
-    void SettingsPageChanged() { PageChanged(m_kind.settingsPage); }
     void PageChanged(DISPID pageProperty);
     // The table's content changed: modified, and its storage dirty.
     void tableModified();
@@ -204,22 +196,11 @@ protected:
     // sample-ID column or a memory failure is reported with the member's name.
     void TakeNewStem(const QString& name, bool takeAlways, const std::function<void(const QString&)>& rename,
                      const std::function<bool()>& instrumentReads);
-    // The automatic-ID stem, following the stem the grid's last row shows; an empty last row
-    // empties it too unless keepOnEmptyRow.
-    QString StemFollowingLastRow(const char* member, bool keepOnEmptyRow);
-    // A message in the table's words, over the table.
-    void ShowTableMessage(UINT id);
     // A typed number: false when the text reads as one (value), else the message is shown.
     bool NumberRefused(const QString& text, double& value, UINT message);
 
     CSampleIDColNode* sampleIdColumn() const;
 
-    // The table's sample rows (TitledTableSamples.h).
-    CTitledSampleRows& TitledRows() { return m_rows; }
-    const CTitledSampleRows& TitledRows() const { return m_rows; }
-    // A typed ID that renames a row's sample (TitledRows().RenameRowSample), with the message
-    // (inUse) when another row shows it.
-    std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // The table's checks of a typed text, after the sample ID's first checks passed.
     virtual BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) = 0;
     virtual void StoreSampleIdEdit(short row, const QString& text) = 0;
@@ -229,20 +210,11 @@ protected:
     virtual void AddSampleAtRow(const QString& name, short row) = 0;
     // While an average of blank repeats is written, its means are not reported as readings.
     bool ReportsAverageReading(double mean) const override;
-    // A member's work on the sample-ID column. A missing column or a memory failure is reported
-    // with the member's name, and the member answers the fallback.
-    template <class Work, class R = std::invoke_result_t<Work&, CSampleIDColNode&>>
-    R withSampleIds(const char* member, std::type_identity_t<R> fallback, Work work);
-    template <class Work> void withSampleIds(const char* member, Work work);
-
     int GridTopOffset() const override { return m_title->Height(); }
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    QString m_strCaption;
-    BOOL m_bActive = FALSE;
-    BOOL m_bAutoSaving = FALSE;
     // A new stem renames the table's automatic IDs.
     BOOL m_bRenaming = FALSE;
 
@@ -253,6 +225,7 @@ private:
     std::unique_ptr<CTitleStrip> m_title;
     CTitledSampleRows m_rows{*this};
     CTableHistory m_history;
+    CTitledTableAutomation m_titledAutomation;
 };
 
 template <class Work, class R>

@@ -43,31 +43,6 @@ SHORT CTitledTableCtrl::GetRepeatCount()
                          [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
 }
 
-void CTitledTableCtrl::ClearTable()
-{
-    // Emptied before its first showing, the table makes its window first (once): it then has its
-    // grid to empty, and the showing does not set it up again.
-    OnCreate();
-    {
-        const ChangeLock lock(*this);
-        m_rows.EmptyGrid();
-        Storage().SetTableCoupled(FALSE);
-        EntryState().m_nGridRows = 1;
-        RepeatState().m_nCurrentEntryRow = 0;
-        EntryState().m_bHaveMeasurement = FALSE;
-        Placement().DeleteAllColumns();
-        CreateGrid(FALSE);
-        RowOperations().ResetTable();
-        Model().Calibration() = CTableCalibrationData();
-        Storage().SetCalibrationDataFlag(FALSE);
-        // The curve's column went with the columns: new settings are taken as the first ones.
-        EntryState().SetCurveColumnName(QString());
-    }
-    emit BoundPropertyChanged(m_kind.settingsPage);
-    if (Grid())
-        Grid()->Redraw();
-}
-
 bool CTitledSampleRows::FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column,
                                       short& row) const
 {
@@ -151,20 +126,6 @@ void CTitledSampleRows::RestoreAfterWrite(const QStringList& ids, const CCellPos
         m_table.Grid()->SetEntryRowCount(entryRows);
 }
 
-Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
-{
-    Platform::Com::Variant out;
-    CColumnNode* c = nullptr;
-    short row = 0;
-    if (!m_rows.FindShownCell(sampleId, name, c, row))
-        return out;
-    out.vt = VARTYPE(c->m_nValueType);
-    m_rows.PassBlankIdsForRead(*c);
-    if (!c->GetData(sampleId, &out, 1))
-        VariantClear(&out);
-    return out;
-}
-
 void CTitledSampleRows::PassBlankIdsForRead(CColumnNode& column) const
 {
     if (column.m_nColumnType != colWavelength || !m_table.Automation().IsDoingBlanks())
@@ -190,6 +151,27 @@ QString CTitledSampleRows::StemShownAt(short row) const
 {
     const QString shown = m_table.View().SampleIdAtRow(row);
     return m_table.RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(shown) : shown;
+}
+
+QString CTitledSampleRows::StemFollowingLastRow(const char* member, bool keepOnEmptyRow)
+{
+    return m_table.withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {
+        if (m_table.Grid() && m_table.Grid()->GetRowCount() > 1) {
+            const QString shown = StemShownAt(short(m_table.Grid()->GetRowCount() - 1));
+            if (!(keepOnEmptyRow && shown.isEmpty()) && shown != ids.m_strDefaultName)
+                ids.m_strDefaultName = shown;
+        }
+        return ids.m_strDefaultName;
+    });
+}
+
+std::optional<QString> CTitledSampleRows::RenameTypedSample(short row, const QString& old,
+                                                            const QString& text, UINT inUse)
+{
+    std::optional<QString> renamed = RenameRowSample(row, old, text);
+    if (!renamed)
+        m_table.ShowTableMessage(inUse);
+    return renamed;
 }
 
 bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const

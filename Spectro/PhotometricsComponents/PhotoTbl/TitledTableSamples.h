@@ -20,18 +20,22 @@ namespace PhotoTbl {
 
 class CCellPositions;
 class CColumnNode;
-class CPhotoTblCtrl;
+class CTitledTableCtrl;
 class CSampleIDColNode;
 struct SampleIdMessages;
 
 class ORVEXA_EXPORT CTitledSampleRows {
 public:
-    explicit CTitledSampleRows(CPhotoTblCtrl& table) : m_table(table) {}
+    explicit CTitledSampleRows(CTitledTableCtrl& table) : m_table(table) {}
 
     // The grid row of a sample: its recorded position, else the row showing its ID; -1 for none.
     short RowOfSample(const QString& name) const;
     // The sample-ID stem a grid row shows: its ID, under repeats without its repeat suffix.
     QString StemShownAt(short row) const;
+    // The automatic-ID stem, following the stem the grid's last row shows; an empty last row
+    // empties it too unless keepOnEmptyRow. A missing sample-ID column or a memory failure is
+    // reported with the member's name.
+    QString StemFollowingLastRow(const char* member, bool keepOnEmptyRow);
     // Whether another grid row than row shows the ID (letter case aside).
     bool IsIdShownElsewhere(const QString& id, short row) const;
     // The shown column of that name and the shown grid row of the sample; false when either is
@@ -64,6 +68,8 @@ public:
     // automatic form. Refused when another row shows it: the cell shows old again and the answer
     // is none. Else the cell and the columns take it; the name taken is answered.
     std::optional<QString> RenameRowSample(short row, const QString& old, const QString& text);
+    // The same with the table's message (inUse) when another row shows it.
+    std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // The first checks of a typed sample ID: its form (messages: the table's words for each fault),
     // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
     UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
@@ -96,7 +102,7 @@ public:
     void LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop);
 
 private:
-    CPhotoTblCtrl& m_table;
+    CTitledTableCtrl& m_table;
     bool m_averagingBlankRepeats = false;
 };
 

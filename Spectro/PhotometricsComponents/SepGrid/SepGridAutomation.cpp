@@ -15,7 +15,7 @@ using TevGrid::ROWCOL;
 
 QString CSepGridAutomation::GetDefaultSampleIDName()
 {
-    return m_table.StemFollowingLastRow("GetDefaultSampleIDName", false);
+    return m_table.TitledRows().StemFollowingLastRow("GetDefaultSampleIDName", false);
 }
 
 void CSepGridAutomation::SetDefaultSampleIDName(const QString& name)

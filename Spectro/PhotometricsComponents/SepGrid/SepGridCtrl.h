@@ -181,7 +181,6 @@ public:
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
     using CTitledTableCtrl::ShowTableMessage;
-    using CTitledTableCtrl::StemFollowingLastRow;
     using CTitledTableCtrl::tableModified;
     using CTitledTableCtrl::TakeNewStem;
     using CTitledTableCtrl::withSampleIds;

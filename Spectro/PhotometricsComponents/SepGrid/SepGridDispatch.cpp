@@ -10,6 +10,7 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
 {
     using C = CSepGridCtrl;
     using T = OwnDispatchTable;
+    using W = PhotoTbl::CTitledTableAutomation;
     using A = PhotoTbl::CTableAutomation;
     using S = CSepGridAutomation;
     constexpr auto sep = static_cast<CSepCalculation& (C::*)()>(&C::Sep);
@@ -19,20 +20,20 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_SEP_STEPVALUE, "StepValue"),
         T::partProperty<&C::SepAutomation, &S::GetDefaultSampleIDName, &S::SetDefaultSampleIDName>(
             DISPID_SEP_DEFAULTSAMPLEIDNAME, "DefaultSampleIDName"),
-        T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_SEP_SHOWREPEATS,
-                                                                        "ShowRepeats"),
+        T::partProperty<&C::TitledAutomation, &W::GetShowRepeatsMember, &W::SetShowRepeatsMember>(
+            DISPID_SEP_SHOWREPEATS, "ShowRepeats"),
         T::partProperty<&C::SepAutomation, &S::GetRepeatCount, &S::SetRepeatCount>(DISPID_SEP_REPEATCOUNT,
-                                                                                "RepeatCount"),
+                                                                                   "RepeatCount"),
         T::property<&C::GetSepSamplesCnt, &C::SetSepSamplesCnt>(DISPID_SEP_SEPSAMPLESCNT, "SepSamplesCnt"),
         T::partProperty<&C::SepAutomation, &S::GetUpDatePage, &S::SetUpDatePage>(DISPID_SEP_UPDATEPAGE,
-                                                                              "UpDatePage"),
-        T::method<&C::SetTableActive>(DISPID_SEP_SETTABLEACTIVE, "SetTableActive"),
+                                                                                 "UpDatePage"),
+        T::partMethod<&C::TitledAutomation, &W::SetTableActive>(DISPID_SEP_SETTABLEACTIVE, "SetTableActive"),
         T::partMethod<&C::SepAutomation, &S::GetLabConcColName>(DISPID_SEP_GETLABCONCCOLNAME,
                                                                 "GetLabConcColName"),
         T::partMethod<&C::SepAutomation, &S::GetPredictedConcColName>(DISPID_SEP_GETPREDICTEDCONCCOLNAME,
                                                                       "GetPredictedConcColName"),
         T::partMethod<&C::SepAutomation, &S::GetDiffColName>(DISPID_SEP_GETDIFFCOLNAME, "GetDiffColName"),
-        T::method<&C::GetTableActive>(DISPID_SEP_GETTABLEACTIVE, "GetTableActive"),
+        T::partMethod<&C::TitledAutomation, &W::GetTableActive>(DISPID_SEP_GETTABLEACTIVE, "GetTableActive"),
         T::partMethod<&C::SepAutomation, &S::ClearAllData>(DISPID_SEP_CLEARALLDATA, "ClearAllData"),
         T::partMethod<&C::SepAutomation, &S::HaveCalibrationData>(DISPID_SEP_HAVECALIBRATIONDATA,
                                                                   "HaveCalibrationData"),
@@ -102,7 +103,7 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
                                                                     "CheckForCompletedSamples"),
         T::partMethod<sep, &CSepCalculation::RecalculateSep>(DISPID_SEP_RECALCULATESEP, "RecalculateSep"),
         T::partMethod<&C::Automation, &A::DeleteColumn>(DISPID_SEP_DELETECOLUMN, "DeleteColumn"),
-        T::method<&C::AutoSaving>(DISPID_SEP_AUTOSAVING, "AutoSaving"),
+        T::partMethod<&C::TitledAutomation, &W::AutoSaving>(DISPID_SEP_AUTOSAVING, "AutoSaving"),
         T::partMethod<&C::Automation, static_cast<LONG (A::*)(const QString&)>(&A::DeleteRow)>(
             DISPID_SEP_DELETEROW, "DeleteRow"),
         T::partMethod<&C::Automation, &A::GetSampleIdsById>(DISPID_SEP_GETSAMPLEIDS, "GetSampleIds"),
@@ -111,13 +112,13 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::partMethod<&C::SepAutomation, &S::GetMeasuringMode>(DISPID_SEP_GETMEASURINGMODE,
                                                                "GetMeasuringMode"),
         T::method<&C::IsSepCalcComplete>(DISPID_SEP_ISSEPCALCCOMPLETE, "IsSepCalcComplete"),
-        T::method<&C::GetDataInAscii>(DISPID_SEP_GETDATAINASCII, "GetDataInAscii"),
+        T::partMethod<&C::TitledAutomation, &W::GetDataInAscii>(DISPID_SEP_GETDATAINASCII, "GetDataInAscii"),
         T::partMethod<&C::SepAutomation, &S::SetInstrumentReading>(DISPID_SEP_SETINSTRUMENTREADING,
                                                                    "SetInstrumentReading"),
         T::partMethod<&C::Automation, static_cast<void (A::*)(BOOL)>(&A::DontSerializeFont)>(
             DISPID_SEP_DONTSERIALIZEFONT, "DontSerializeFont"),
-        T::property<&C::GetCaption, &C::SetCaption>(DISPID_SEP_CAPTION, "Caption"),
-        T::method<&C::AboutBox>(DISPID_SEP_ABOUTBOX, "AboutBox"),
+        T::partProperty<&C::TitledAutomation, &W::GetCaption, &W::SetCaption>(DISPID_SEP_CAPTION, "Caption"),
+        T::partMethod<&C::TitledAutomation, &W::AboutBox>(DISPID_SEP_ABOUTBOX, "AboutBox"),
     };
     return table;
 }

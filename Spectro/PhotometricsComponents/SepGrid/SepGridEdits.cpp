@@ -134,7 +134,7 @@ void CSepGridCtrl::storeSampleId(CSampleIDColNode& ids, short row, const QString
         }
         return;
     }
-    const std::optional<QString> renamed = RenameTypedSample(row, old, text, IDS_SEP_ID_IN_USE);
+    const std::optional<QString> renamed = TitledRows().RenameTypedSample(row, old, text, IDS_SEP_ID_IN_USE);
     if (!renamed)
         return;
     const QString name = *renamed;

@@ -91,8 +91,8 @@ void CSepGridCtrl::showUncomputedCellsEmpty()
 
 int CSepGridCtrl::AskContinueWithIncompleteSet()
 {
-    if (m_bAutoSaving) {
-        m_bAutoSaving = FALSE;
+    if (TitledAutomation().IsAutoSaving()) {
+        TitledAutomation().AutoSaving(FALSE);
         return IDYES;
     }
     TevUtil::Message m;

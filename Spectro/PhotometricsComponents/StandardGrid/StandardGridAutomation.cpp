@@ -16,7 +16,7 @@ using TevGrid::ROWCOL;
 QString CStandardGridAutomation::GetDefaultSampleIDName()
 {
     // The stem follows the last standard; an empty row there says nothing about it.
-    return m_table.StemFollowingLastRow("GetDefaultSampleIDName", true);
+    return m_table.TitledRows().StemFollowingLastRow("GetDefaultSampleIDName", true);
 }
 
 void CStandardGridAutomation::SetDefaultSampleIDName(const QString& name)
@@ -91,7 +91,7 @@ void CStandardGridAutomation::SetInstrumentReadingMember(BOOL on)
 void CStandardGridAutomation::ClearTable()
 {
     m_table.EntryState().m_bRecalibrationPending = FALSE;
-    m_table.CTitledTableCtrl::ClearTable();
+    m_table.TitledAutomation().ClearTable();
 }
 
 } // namespace StandardGrid

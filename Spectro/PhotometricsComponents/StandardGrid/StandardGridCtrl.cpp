@@ -87,7 +87,7 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableStandards, kKind, std::make_unique<PhotoTbl::CTitleStrip>(),
                        stdString(IDS_STD_CAPTION), parent)
 {
-    setWindowTitle(m_strCaption);
+    setWindowTitle(TitledAutomation().GetCaption());
 }
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;

@@ -55,14 +55,11 @@ public:
     void SetRepeatCount(SHORT count);
     // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
-    void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
-    SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
 
     // The framework's steps the table's parts take as the table does.
     using CTitledTableCtrl::PageChanged;
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
-    using CTitledTableCtrl::StemFollowingLastRow;
     using CTitledTableCtrl::tableModified;
     using CTitledTableCtrl::TakeNewStem;
     using CTitledTableCtrl::TitledRows;

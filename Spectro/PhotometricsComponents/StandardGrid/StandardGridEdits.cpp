@@ -158,7 +158,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
     }
     if (old == text)
         return;
-    const std::optional<QString> renamed = RenameTypedSample(row, old, text, IDS_STD_ID_IN_USE);
+    const std::optional<QString> renamed = TitledRows().RenameTypedSample(row, old, text, IDS_STD_ID_IN_USE);
     if (!renamed)
         return;
     const QString name = *renamed;

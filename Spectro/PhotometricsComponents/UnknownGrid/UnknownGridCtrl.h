@@ -49,8 +49,6 @@ public:
     // The names of the wavelength columns that are not deleted, less those of external data sets
     // (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
-    void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
-    SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
 
     // Column kinds of the result columns (the equation column's kind field).
     enum ResultKind : short {

@@ -1,7 +1,7 @@
 // The unknown-sample table's own dispatch members: one row per dispatch id, in id order. Ids the
 // table does not hold go to the framework's members and the stock properties. The table's own
 // members are its automation part's and its result columns'; the members every titled table
-// answers alike are the control's.
+// answers alike are its titled-table part's.
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
 namespace UnknownGrid {
@@ -10,6 +10,7 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
 {
     using C = CUnknownGridCtrl;
     using T = OwnDispatchTable;
+    using W = PhotoTbl::CTitledTableAutomation;
     using A = CUnknownGridAutomation;
     using R = CResultColumns;
     static const T table{
@@ -23,13 +24,13 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
         T::partProperty<&C::UnknownAutomation, &A::GetInitialFactorValue, &A::SetInitialFactorValue>(
             DISPID_UNK_INITIALFACTORVALUE, "InitialFactorValue"),
         T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_UNK_REPEATCOUNT, "RepeatCount"),
-        T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_UNK_SHOWREPEATS,
-                                                                        "ShowRepeats"),
-        T::property<&C::GetStandardDistribution, &C::SetStandardDistribution>(DISPID_UNK_STANDARDDISTRIBUTION,
-                                                                              "StandardDistribution"),
+        T::partProperty<&C::TitledAutomation, &W::GetShowRepeatsMember, &W::SetShowRepeatsMember>(
+            DISPID_UNK_SHOWREPEATS, "ShowRepeats"),
+        T::partProperty<&C::TitledAutomation, &W::GetStandardDistribution, &W::SetStandardDistribution>(
+            DISPID_UNK_STANDARDDISTRIBUTION, "StandardDistribution"),
         T::property<&C::GetUpdateUnkPage, &C::SetUpdateUnkPage>(DISPID_UNK_UPDATEUNKPAGE, "UpdateUnkPage"),
-        T::method<&C::SetTableActive>(DISPID_UNK_SETTABLEACTIVE, "SetTableActive"),
-        T::method<&C::GetTableActive>(DISPID_UNK_GETTABLEACTIVE, "GetTableActive"),
+        T::partMethod<&C::TitledAutomation, &W::SetTableActive>(DISPID_UNK_SETTABLEACTIVE, "SetTableActive"),
+        T::partMethod<&C::TitledAutomation, &W::GetTableActive>(DISPID_UNK_GETTABLEACTIVE, "GetTableActive"),
         T::partMethod<&C::Results, &R::AddPassFailColumn>(DISPID_UNK_ADDPASSFAILCOLUMN, "AddPassFailColumn"),
         T::partMethod<&C::Results, &R::AddPassFailColParams>(DISPID_UNK_ADDPASSFAILCOLPARAMS,
                                                              "AddPassFailColParams"),
@@ -61,23 +62,29 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
                                                                "GetDataSetCalcColNames"),
         T::partMethod<&C::Results, &R::GetStatisticsColNames>(DISPID_UNK_GETSTATISTICSCOLNAMES,
                                                               "GetStatisticsColNames"),
-        T::partScodeMethod<&C::Results, &R::GetTransformsColParams>(DISPID_UNK_GETTRANSFORMSCOLPARAMS, "GetTransformsColParams"),
-        T::partScodeMethod<&C::Results, &R::GetArithmeticColParams>(DISPID_UNK_GETARITHMETICCOLPARAMS, "GetArithmeticColParams"),
-        T::partScodeMethod<&C::Results, &R::GetDataCalcColParams>(DISPID_UNK_GETDATACALCCOLPARAMS, "GetDataCalcColParams"),
-        T::partScodeMethod<&C::Results, &R::GetStatisticsColParams>(DISPID_UNK_GETSTATISTICSCOLPARAMS, "GetStatisticsColParams"),
+        T::partScodeMethod<&C::Results, &R::GetTransformsColParams>(DISPID_UNK_GETTRANSFORMSCOLPARAMS,
+                                                                    "GetTransformsColParams"),
+        T::partScodeMethod<&C::Results, &R::GetArithmeticColParams>(DISPID_UNK_GETARITHMETICCOLPARAMS,
+                                                                    "GetArithmeticColParams"),
+        T::partScodeMethod<&C::Results, &R::GetDataCalcColParams>(DISPID_UNK_GETDATACALCCOLPARAMS,
+                                                                  "GetDataCalcColParams"),
+        T::partScodeMethod<&C::Results, &R::GetStatisticsColParams>(DISPID_UNK_GETSTATISTICSCOLPARAMS,
+                                                                    "GetStatisticsColParams"),
         T::partMethod<&C::UnknownAutomation, &A::TableCoupled>(DISPID_UNK_TABLECOUPLED, "TableCoupled"),
-        T::method<&C::ClearTable>(DISPID_UNK_CLEARTABLE, "ClearTable"),
+        T::partMethod<&C::TitledAutomation, &W::ClearTable>(DISPID_UNK_CLEARTABLE, "ClearTable"),
         T::partMethod<&C::UnknownAutomation, &A::SetInstrumentReadingMember>(DISPID_UNK_SETINSTRUMENTREADING,
                                                                              "SetInstrumentReading"),
         T::partScodeMethod<&C::UnknownAutomation, &A::AddBlankRow>(DISPID_UNK_ADDBLANKROW, "AddBlankRow"),
-        T::method<&C::AutoSaving>(DISPID_UNK_AUTOSAVING, "AutoSaving"),
+        T::partMethod<&C::TitledAutomation, &W::AutoSaving>(DISPID_UNK_AUTOSAVING, "AutoSaving"),
         T::partMethod<&C::UnknownAutomation, &A::ChangeWLColumnName>(DISPID_UNK_CHANGEWLCOLUMNNAME,
                                                                      "ChangeWLColumnName"),
-        T::method<&C::SetMeasuringMode>(DISPID_UNK_SETMEASURINGMODE, "SetMeasuringMode"),
-        T::method<&C::GetMeasuringMode>(DISPID_UNK_GETMEASURINGMODE, "GetMeasuringMode"),
+        T::partMethod<&C::TitledAutomation, &W::SetMeasuringMode>(DISPID_UNK_SETMEASURINGMODE,
+                                                                  "SetMeasuringMode"),
+        T::partMethod<&C::TitledAutomation, &W::GetMeasuringMode>(DISPID_UNK_GETMEASURINGMODE,
+                                                                  "GetMeasuringMode"),
         T::partMethod<&C::UnknownAutomation, &A::GetDataInAscii>(DISPID_UNK_GETDATAINASCII, "GetDataInAscii"),
-        T::property<&C::GetCaption, &C::SetCaption>(DISPID_UNK_CAPTION, "Caption"),
-        T::method<&C::AboutBox>(DISPID_UNK_ABOUTBOX, "AboutBox"),
+        T::partProperty<&C::TitledAutomation, &W::GetCaption, &W::SetCaption>(DISPID_UNK_CAPTION, "Caption"),
+        T::partMethod<&C::TitledAutomation, &W::AboutBox>(DISPID_UNK_ABOUTBOX, "AboutBox"),
     };
     return table;
 }

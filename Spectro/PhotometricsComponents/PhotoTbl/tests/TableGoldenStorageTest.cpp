@@ -181,8 +181,8 @@ std::unique_ptr<Held> standardsTable()
     addEquation(t, QStringLiteral("E1"), QStringLiteral("(A500*2)"), kA500);
     EXPECT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F1"), TRUE), 0);
     t->SetRepeatCount(2);
-    t->SetStandardDistribution(1);
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetStandardDistribution(1);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     for (const char* id : {"Blank1", "Std_1", "Std_2", "Std_3"})
         EXPECT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
@@ -204,17 +204,17 @@ std::unique_ptr<Held> unknownTable()
     t->Model().Calibration().m_strName = QStringLiteral("Method1");
     addWavelength(t, kA260);
     addEquation(t, QStringLiteral("Ratio"), QStringLiteral("(A260*2)"), kA260);
-    t->SetMeasuringMode(2);
+    t->TitledAutomation().SetMeasuringMode(2);
     t->Automation().DoBlanks(1);
     EXPECT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     EXPECT_EQ(read(t, kA260, QStringLiteral("Blank1"), 0.05, "B"), 0);
     t->SetRepeatCount(3);
-    t->SetStandardDistribution(1);
+    t->TitledAutomation().SetStandardDistribution(1);
     EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     for (double v : {0.45, 0.55, 0.50})
         EXPECT_EQ(read(t, kA260, QStringLiteral("S1"), v, "U"), 0);
     EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
-    t->SetTableActive(TRUE);
+    t->TitledAutomation().SetTableActive(TRUE);
     return held;
 }
 

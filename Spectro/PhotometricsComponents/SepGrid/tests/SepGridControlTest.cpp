@@ -142,7 +142,7 @@ TEST(SepGridControl, AutoSavingAndMeasuringModeAnswerZeroAndKeepTheirValues)
     Variant out;
     ASSERT_EQ(t.call(DISPID_SEP_AUTOSAVING, {Variant::fromLong(1)}, &out), S_OK);
     EXPECT_EQ(longOf(out), 0);
-    EXPECT_TRUE(t->IsAutoSaving());
+    EXPECT_TRUE(t->TitledAutomation().IsAutoSaving());
     ASSERT_EQ(t.call(DISPID_SEP_SETMEASURINGMODE, {Variant::fromLong(3)}), S_OK);
     Variant mode;
     ASSERT_EQ(t.call(DISPID_SEP_GETMEASURINGMODE, {}, &mode), S_OK);
@@ -154,22 +154,22 @@ TEST(SepGridControl, CaptionAndActivation)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     QSignalSpy active(t.control, &CSepGridCtrl::TableActive);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("S.E.P. 表 "));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("S.E.P. 表 "));
     Variant answer;
     ASSERT_EQ(t.call(DISPID_SEP_SETTABLEACTIVE, {Variant::fromLong(1)}, &answer), S_OK);
     EXPECT_EQ(longOf(answer), 0);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("S.E.P. 表 - ( 激活 )"));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("S.E.P. 表 - ( 激活 )"));
     Variant state;
     ASSERT_EQ(t.call(DISPID_SEP_GETTABLEACTIVE, {}, &state), S_OK);
     EXPECT_EQ(longOf(state), TRUE);
-    t->SetTableActive(FALSE);
+    t->TitledAutomation().SetTableActive(FALSE);
     EXPECT_EQ(active.count(), 0) << "the host's switch fires nothing";
 
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-        t->SetTableActive(FALSE);
+        t->TitledAutomation().SetTableActive(FALSE);
         QTest::mousePress(t.control, button, {}, QPoint(20, 4));
         QTest::mouseRelease(t.control, button, {}, QPoint(20, 4));
-        EXPECT_TRUE(t->GetTableActive());
+        EXPECT_TRUE(t->TitledAutomation().GetTableActive());
     }
     ASSERT_EQ(active.count(), 2);
     for (const QList<QVariant>& args : active)

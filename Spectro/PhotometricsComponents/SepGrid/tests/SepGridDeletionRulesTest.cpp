@@ -120,7 +120,7 @@ void readSetWithRepeats(ShownTable& s, int secondReads, bool autoFill = false)
     wavelengthColumn(s.t)->m_nRangeKind = 0;
     s.t->SetSepSamplesCnt(2);
     s.t->SepAutomation().SetRepeatCount(2);
-    s.t->SetShowRepeatsMember(TRUE);
+    s.t->TitledAutomation().SetShowRepeatsMember(TRUE);
     ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_1")), 0);
     for (int k = 1; k <= 2; ++k) {
         ASSERT_EQ(read(s.t, QStringLiteral("S_1"), 0.1 + 0.01 * k), 0);

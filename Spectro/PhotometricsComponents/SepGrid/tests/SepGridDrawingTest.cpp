@@ -17,7 +17,7 @@ void fill(Table& t)
     t->Grid()->SetRowCount(3);
     t->Grid()->SetCellText(1, 1, QStringLiteral("S_1"));
     t->Grid()->SetCellText(2, 1, QStringLiteral("S_2"));
-    t->SetTableActive(TRUE);
+    t->TitledAutomation().SetTableActive(TRUE);
 }
 
 QStringList cells(const Table& t)

@@ -14,7 +14,7 @@ TEST(SepGridNames, TypeNameAndAboutBox)
     QString secure = QStringLiteral("before");
     t->GetSecureObjectName(secure);
     EXPECT_EQ(secure, QStringLiteral("Tessarin SEP 表控件"));
-    t->AboutBox();
+    t->TitledAutomation().AboutBox();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().at(0).caption, QStringLiteral("About SepGrid Control"));
     EXPECT_EQ(messages.messages().at(0).text, QStringLiteral("SepGrid Control, Version 1.0"));

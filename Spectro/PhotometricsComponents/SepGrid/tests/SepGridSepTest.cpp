@@ -257,11 +257,13 @@ TEST(SepGridSep, DataInAsciiOnlyForShownCells)
                   S_OK);
         EXPECT_EQ(out.vt != VT_EMPTY, shown);
     }
-    Variant predicted = t->GetDataInAscii(QStringLiteral("S_1"), sepString(IDS_SEP_PREDICTED));
+    Variant predicted =
+        t->TitledAutomation().GetDataInAscii(QStringLiteral("S_1"), sepString(IDS_SEP_PREDICTED));
     Variant number;
     ASSERT_EQ(VariantChangeType(&number, &predicted, 0, VT_R8), S_OK);
     EXPECT_DOUBLE_EQ(number.dblVal, 2.5);
-    EXPECT_EQ(t->GetDataInAscii(QStringLiteral("S_9"), sepString(IDS_SEP_PREDICTED)).vt, VT_EMPTY);
+    EXPECT_EQ(t->TitledAutomation().GetDataInAscii(QStringLiteral("S_9"), sepString(IDS_SEP_PREDICTED)).vt,
+              VT_EMPTY);
 }
 
 TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)

@@ -332,12 +332,12 @@ TEST(SepGridStorage, AutoSavingAnswersOneQuestionYes)
 {
     RecordedTable r;
     auto& t = r.t;
-    ASSERT_EQ(t->AutoSaving(TRUE), 0);
+    ASSERT_EQ(t->TitledAutomation().AutoSaving(TRUE), 0);
     addSet(t, false);
     t->Automation().CheckForCompletedSamples(TRUE);
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), S_OK);
     EXPECT_TRUE(r.messages.messages().isEmpty());
-    EXPECT_FALSE(t->IsAutoSaving());
+    EXPECT_FALSE(t->TitledAutomation().IsAutoSaving());
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
 
     addSet(t, false, QStringLiteral("S_3"), QStringLiteral("S_4"));

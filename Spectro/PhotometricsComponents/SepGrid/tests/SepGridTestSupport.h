@@ -56,7 +56,7 @@ inline void readTwoSamples(Table& t, short samples, short repeats)
     t->EntryState().SetAcquisitionMode(1);
     t->SetSepSamplesCnt(samples);
     t->SepAutomation().SetRepeatCount(repeats);
-    t->SetShowRepeatsMember(TRUE);
+    t->TitledAutomation().SetShowRepeatsMember(TRUE);
     for (const char* id : {"S_1", "S_2"}) {
         EXPECT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (short k = 1; k <= std::max<short>(repeats, 1); ++k)

@@ -32,7 +32,7 @@ void repeats(Table& t, SHORT distribution, BOOL autoFill)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
-    t->SetStandardDistribution(distribution);
+    t->TitledAutomation().SetStandardDistribution(distribution);
     t->OwnAutomation().SetInitialFactorValue(2.0);
     if (autoFill)
         t->SetAutoFillSelected(TRUE);
@@ -193,7 +193,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(c.repeatCount);
-        t->SetStandardDistribution(0);
+        t->TitledAutomation().SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
             ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
             for (int i = 0; i < c.repeatCount; ++i)
@@ -239,10 +239,10 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
         t->SetRepeatCount(c.repeatCount);
-        t->SetStandardDistribution(0);
+        t->TitledAutomation().SetStandardDistribution(0);
         const int a500 = t->Model().GetColumnTblPos(QStringLiteral("A500"));
         const int conc = t->Model().GetConcColumnTblPos();
         // Blank1 and then Std_2 typed, each with its readings.
@@ -342,7 +342,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
                   0);
         control->EntryState().SetCurveColumnName(QStringLiteral("A500"));
         control->SetRepeatCount(c.repeatCount);
-        control->SetStandardDistribution(0);
+        control->TitledAutomation().SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
             ASSERT_EQ(control->Automation().AddRow(QLatin1String(id)), 0);
             for (int i = 0; i < c.repeatCount; ++i)

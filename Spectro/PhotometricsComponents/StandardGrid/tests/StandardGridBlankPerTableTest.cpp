@@ -24,7 +24,7 @@ void read(Table& t, const char* sample, double value, const char* type)
 void fill(Table& t)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     t->SetRepeatCount(3);
     t->RepeatState().SetStatisticsRowSetting(PhotoTbl::statsStdDev);

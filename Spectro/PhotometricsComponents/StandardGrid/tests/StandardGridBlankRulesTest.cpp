@@ -38,7 +38,7 @@ TEST(StandardGridBlankRules, StandardsAfterAnExcludedBlankAreShownRawUnderEveryC
         method.m_nCalibrationType = c.calibration;
         method.m_dSinglePointConc = 2.5;
         t->Automation().AddCalcCurveParams(method);
-        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->Automation().DoBlanks(1);
         for (const char* id : {"Blank1", "Std_1"})
             ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
@@ -84,7 +84,7 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->Automation().DoBlanks(c.blanks);
         t->SetRepeatCount(3);
         QSignalSpy added(t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
@@ -117,7 +117,7 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     t->SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
@@ -159,7 +159,7 @@ TEST(StandardGridBlankRules, ABlankKeptByClearingAllCorrectsTheStandardsReadAfte
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     for (const char* id : {"Blank1", "Std_1"})
         ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);

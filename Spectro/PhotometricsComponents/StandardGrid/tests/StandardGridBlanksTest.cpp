@@ -23,7 +23,7 @@ QString reading(const Table& t, int row)
 void fill(Table& t)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})
         ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);

@@ -39,7 +39,9 @@ TEST(StandardGridCalibration, DefaultColumnsEndWithTheWeightFactor)
     EXPECT_FALSE(t->Model().GetColumnShownFlag(t->Automation().GetDateColName()));
     EXPECT_FALSE(t->Model().GetColumnShownFlag(t->Automation().GetTimeColName()));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
-    EXPECT_EQ(t->GetDataInAscii(QStringLiteral("Std_1"), t->Automation().GetDateColName()).vt, VT_EMPTY);
+    EXPECT_EQ(
+        t->TitledAutomation().GetDataInAscii(QStringLiteral("Std_1"), t->Automation().GetDateColName()).vt,
+        VT_EMPTY);
 }
 
 TEST(StandardGridCalibration, RecordsAsTheHostSendsThem)

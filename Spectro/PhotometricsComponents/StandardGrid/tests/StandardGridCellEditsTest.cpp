@@ -97,7 +97,7 @@ QString reading(const Table& t, int row)
 void withBlank(Table& t)
 {
     withMethod(t);
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})
         ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
@@ -193,7 +193,7 @@ void typedRepeats(Table& t, short statistics = 0)
     withMethod(t);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->SetRepeatCount(3);
-    t->SetStandardDistribution(statistics);
+    t->TitledAutomation().SetStandardDistribution(statistics);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     edit(t, 1, t->Model().GetConcColumnTblPos(), QStringLiteral("2"));
     const int a = t->Model().GetColumnTblPos(kA);

@@ -131,7 +131,7 @@ TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRo
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(3);
-        t->SetStandardDistribution(c.distribution);
+        t->TitledAutomation().SetStandardDistribution(c.distribution);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (double v : {0.100, 0.110, 0.120})
             readOne(t, "Std_1", v);

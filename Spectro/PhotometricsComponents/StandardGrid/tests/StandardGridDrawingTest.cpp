@@ -23,7 +23,7 @@ void fill(Table& t)
                                           QStringLiteral("S"), number(500.0), number(v),
                                           QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
-    t->SetTableActive(TRUE);
+    t->TitledAutomation().SetTableActive(TRUE);
 }
 
 QStringList cells(const Table& t)

@@ -82,12 +82,12 @@ TEST(StandardGridMembers, CaptionAndActivation)
 {
     Table t;
     QSignalSpy active(t.control, &CStandardGridCtrl::TableActive);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Standard Table "));
-    EXPECT_EQ(t->SetTableActive(TRUE), 0);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Standard Table - ( Active )"));
-    EXPECT_TRUE(t->GetTableActive());
-    t->SetTableActive(FALSE);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Standard Table "));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Standard Table "));
+    EXPECT_EQ(t->TitledAutomation().SetTableActive(TRUE), 0);
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Standard Table - ( Active )"));
+    EXPECT_TRUE(t->TitledAutomation().GetTableActive());
+    t->TitledAutomation().SetTableActive(FALSE);
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Standard Table "));
     EXPECT_EQ(active.count(), 0) << "the host's switch fires nothing";
 
     // A press on the strip fires TRUE, also when the table is active already.
@@ -98,7 +98,7 @@ TEST(StandardGridMembers, CaptionAndActivation)
     ASSERT_EQ(active.count(), 3);
     for (const QList<QVariant>& args : active)
         EXPECT_TRUE(args.at(0).toBool());
-    EXPECT_TRUE(t->GetTableActive());
+    EXPECT_TRUE(t->TitledAutomation().GetTableActive());
 }
 
 TEST(StandardGridMembers, StandardDistributionReadsBack)
@@ -107,10 +107,10 @@ TEST(StandardGridMembers, StandardDistributionReadsBack)
     for (const auto& [set, read] : cases) {
         SCOPED_TRACE(set);
         Table t;
-        t->SetStandardDistribution(2);
+        t->TitledAutomation().SetStandardDistribution(2);
         QSignalSpy changed(t.control, &CPhotoTblCtrl::BoundPropertyChanged);
-        t->SetStandardDistribution(set);
-        EXPECT_EQ(t->GetStandardDistribution(), read);
+        t->TitledAutomation().SetStandardDistribution(set);
+        EXPECT_EQ(t->TitledAutomation().GetStandardDistribution(), read);
         ASSERT_EQ(changed.count(), 1);
         EXPECT_EQ(changed.at(0).at(0).toInt(), DISPID_STD_UPDATESTDPAGE);
     }
@@ -173,8 +173,8 @@ TEST(StandardGridMembers, InitialFactorAboveZeroOnly)
 TEST(StandardGridMembers, MeasuringModeAndRowTypes)
 {
     Table t;
-    t->SetMeasuringMode(-2);
-    EXPECT_EQ(t->GetMeasuringMode(), -2);
+    t->TitledAutomation().SetMeasuringMode(-2);
+    EXPECT_EQ(t->TitledAutomation().GetMeasuringMode(), -2);
     const std::pair<const char*, short> types[] = {{"Standard", sampleStandard},
                                                    {"std-repeat", PhotoTbl::sampleRepeat},
                                                    {"average", PhotoTbl::sampleAverage},
@@ -200,8 +200,8 @@ TEST(StandardGridMembers, MeasuringModeAndRowTypes)
 TEST(StandardGridMembers, AutoSavingAndHaveCalibrationData)
 {
     Table t;
-    EXPECT_EQ(t->AutoSaving(TRUE), 0);
-    EXPECT_TRUE(t->IsAutoSaving());
+    EXPECT_EQ(t->TitledAutomation().AutoSaving(TRUE), 0);
+    EXPECT_TRUE(t->TitledAutomation().IsAutoSaving());
     EXPECT_FALSE(t->OwnAutomation().HaveCalibrationData());
 }
 

@@ -14,7 +14,7 @@ TEST(StandardGridNames, TypeNameAndAboutBox)
     QString secure = QStringLiteral("before");
     t->GetSecureObjectName(secure);
     EXPECT_EQ(secure, QStringLiteral("Tessarin Standard Table Control"));
-    t->AboutBox();
+    t->TitledAutomation().AboutBox();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().at(0).caption, QStringLiteral("Standard Table"));
     EXPECT_EQ(messages.messages().at(0).text, QStringLiteral("Tessarin Standard Table Control\nVersion 1.0"));

@@ -274,7 +274,7 @@ TEST_F(StandardGridPageRules, GeneralPageReloadsWhenTheTableChangesItsStatistics
         const char* shown;
     } cases[] = {{2, "SEM"}, {1, "SD"}, {0, "NONE"}};
     for (const auto& c : cases) {
-        t->SetStandardDistribution(c.set);
+        t->TitledAutomation().SetStandardDistribution(c.set);
         EXPECT_EQ(statistics(g)->currentText(), QLatin1String(c.shown)) << c.set;
     }
     EXPECT_EQ(g.ref->IsPageDirty(), S_FALSE);
@@ -505,7 +505,7 @@ TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
         Testing::saveShot(g.window.grab().toImage(), "standardgrid-general-page");
         EXPECT_EQ(g.ref->Apply(), S_OK);
         EXPECT_EQ(t->GetStepValue(), 4);
-        EXPECT_EQ(t->GetStandardDistribution(), 1);
+        EXPECT_EQ(t->TitledAutomation().GetStandardDistribution(), 1);
         EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), QStringLiteral("Cal"));
         EXPECT_EQ(t->GetRepeatCount(), 3);
         EXPECT_EQ(g.ref->IsPageDirty(), S_FALSE);

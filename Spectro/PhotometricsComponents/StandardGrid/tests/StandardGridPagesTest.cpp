@@ -142,7 +142,7 @@ TEST_F(StandardGridPages, GeneralPageShowsTheTablesSettings)
 {
     Table t;
     t->SetRepeatCount(3);
-    t->SetStandardDistribution(1);
+    t->TitledAutomation().SetStandardDistribution(1);
     General g(t.control);
     EXPECT_EQ(g.page->windowTitle(), QStringLiteral("General"));
     EXPECT_EQ(qobject_cast<QLabel*>(g.page->Control(GeneralId::IDC_DATA_ACQUIRED))->text(),
@@ -162,7 +162,7 @@ TEST_F(StandardGridPages, GeneralPageShowsTheTablesSettings)
     QTest::keyClick(statistics, Qt::Key_Down);
     g.page->SetModified();
     EXPECT_EQ(g.ref->Apply(), S_OK);
-    EXPECT_EQ(t->GetStandardDistribution(), 2);
+    EXPECT_EQ(t->TitledAutomation().GetStandardDistribution(), 2);
 }
 
 TEST_F(StandardGridPages, StatisticsStayClosedAfterTheFirstMeasurement)

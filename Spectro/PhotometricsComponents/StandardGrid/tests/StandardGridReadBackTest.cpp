@@ -105,9 +105,9 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         t.addWavelength(kA);
         t->EntryState().SetCurveColumnName(kA);
         t->SetRepeatCount(c.repeats);
-        t->SetStandardDistribution(c.statistics);
+        t->TitledAutomation().SetStandardDistribution(c.statistics);
         if (QString::fromLatin1(c.name).contains(QLatin1String("blanks measured"))) {
-            t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+            t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
             t->Automation().DoBlanks(1);
         }
         QStringList samples;
@@ -202,7 +202,7 @@ TEST(StandardGridReadBack, ATableReadBackKeepsItsBlanksEffectOnEquations)
                                                         QStringLiteral("(A500*2)"), kA, QString(), QString(),
                                                         QString()),
                   0);
-        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->Automation().DoBlanks(1);
         for (const char* id : {"Blank1", "Std_1", "Std_2"})
             ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
@@ -291,7 +291,7 @@ TEST(StandardGridReadBack, ATypedRepeatedStandardReadsBackAsShown)
     t->EntryState().SetCurveColumnName(kA);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->SetRepeatCount(3);
-    t->SetStandardDistribution(1);
+    t->TitledAutomation().SetStandardDistribution(1);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("2")));
     const int a = t->Model().GetColumnTblPos(kA);

@@ -35,7 +35,7 @@ void fill(Table& t, SHORT distribution)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
-    t->SetStandardDistribution(distribution);
+    t->TitledAutomation().SetStandardDistribution(distribution);
     const std::pair<const char*, int> sets[] = {{"Std_1", 3}, {"Std_2", 3}, {"Std_3", 2}};
     double v = 0.1;
     for (const auto& [id, readings] : sets) {

@@ -36,7 +36,7 @@ TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColum
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(c.repeats);
-        t->SetStandardDistribution(c.repeats > 1 ? 1 : 0);
+        t->TitledAutomation().SetStandardDistribution(c.repeats > 1 ? 1 : 0);
         t->OwnAutomation().SetInitialFactorValue(2.0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (int i = 0; i < c.repeats; ++i)

@@ -180,7 +180,7 @@ TEST(StandardGridScriptedHost, ATablePaintedWhileABlankIsDueChangesNothingUntilT
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2"})
         ASSERT_EQ(call(t, PhotoTbl::DISPID_ADDROW, {text(id)}), 0);

@@ -38,7 +38,7 @@ TEST(UnknownGridAutoIds, WithRepeatsTheNextIdWaitsForTheGroup)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t->SetRepeatCount(c.repeats);
-        t->SetStandardDistribution(c.distribution);
+        t->TitledAutomation().SetStandardDistribution(c.distribution);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         t->SetAutoFillSelected(TRUE);
         for (int i = 0; i < c.readings; ++i)

@@ -28,7 +28,7 @@ TEST(UnknownGridClear, ClearingKeepsOnlyALeadingBlankWhenAsked)
         SCOPED_TRACE(testing::Message() << c.blankFirst << c.keepBlank);
         Table t;
         t.addWavelength(QStringLiteral("A"));
-        t->SetMeasuringMode(2);
+        t->TitledAutomation().SetMeasuringMode(2);
         t->Automation().DoBlanks(1);
         if (c.blankFirst) {
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);

@@ -236,7 +236,7 @@ TEST(UnknownGridDeletion, ABlankAmongRepeatsIsDeletedAlone)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     t->SetRepeatCount(2);
     for (const char* id : {"B", "S"})

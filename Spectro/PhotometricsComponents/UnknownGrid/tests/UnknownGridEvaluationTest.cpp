@@ -93,7 +93,7 @@ TEST(UnknownGridEvaluation, ABlankReadingSendsNoEquationData)
     Table t;
     t.addWavelength(kA);
     ASSERT_NE(addEquation(t, kE, QStringLiteral("A*2")), nullptr);
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
@@ -157,10 +157,10 @@ TEST(UnknownGridEvaluation, WholeColumnsSkipResultAndBlankRows)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     t->SetRepeatCount(2);
-    t->SetStandardDistribution(0);
+    t->TitledAutomation().SetStandardDistribution(0);
     for (const char* id : {"B", "S"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(kA, QStringLiteral("B"), 0.1, "B");

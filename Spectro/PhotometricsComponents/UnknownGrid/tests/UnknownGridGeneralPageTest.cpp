@@ -297,7 +297,7 @@ TEST_F(UnknownGridGeneralPage, EveryValueGoesToTheTableByKeyboardAlone)
     EXPECT_EQ(g.ref->IsPageDirty(), S_OK);
     EXPECT_EQ(g.ref->Apply(), S_OK);
     EXPECT_EQ(t->GetStepValue(), 4);
-    EXPECT_EQ(t->GetStandardDistribution(), 1);
+    EXPECT_EQ(t->TitledAutomation().GetStandardDistribution(), 1);
     EXPECT_EQ(t->GetRepeatCount(), 3);
     EXPECT_EQ(g.ref->IsPageDirty(), S_FALSE);
     Testing::saveShot(g.window.grab().toImage(), "unknowngrid-general-page");

@@ -21,7 +21,7 @@ TEST(UnknownGridLateBlank, SamplesReadBeforeTheirBlankAreCorrectedByIt)
         SCOPED_TRACE(c.calibrationType);
         Table t;
         t.addWavelength(QStringLiteral("A"));
-        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->Automation().DoBlanks(1);
         t->Model().Calibration().m_nCalibrationType = c.calibrationType;
         for (const char* id : {"B", "S1", "S2"})
@@ -42,11 +42,11 @@ TEST(UnknownGridBlankRules, TheSpreadRowFollowsTheBlankInTransmittance)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->SetMeasuringMode(PhotoTbl::modeTransmittance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeTransmittance);
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t->Automation().DoBlanks(1);
     t->SetRepeatCount(3);
-    t->SetStandardDistribution(1); // a standard-deviation row after each average
+    t->TitledAutomation().SetStandardDistribution(1); // a standard-deviation row after each average
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 50.0, "B");
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
@@ -79,7 +79,7 @@ TEST(UnknownGridBlankRules, BlankRepeatsOfAKFactorTableAreBlanks)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(QStringLiteral("A"));
-        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->Automation().DoBlanks(1);
         t->Model().Calibration().m_nCalibrationType = calibration;
         t->SetRepeatCount(2);

@@ -65,9 +65,9 @@ TEST(UnknownGridMembers, FixedAnswers)
     t->EntryState().SetAcquisitionMode(0);
     EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("User Entry"));
 
-    EXPECT_EQ(t->GetMeasuringMode(), -1);
-    t->SetMeasuringMode(2);
-    EXPECT_EQ(t->GetMeasuringMode(), 2);
+    EXPECT_EQ(t->TitledAutomation().GetMeasuringMode(), -1);
+    t->TitledAutomation().SetMeasuringMode(2);
+    EXPECT_EQ(t->TitledAutomation().GetMeasuringMode(), 2);
     EXPECT_NE(number(*t, DISPID_UNK_UPDATEUNKPAGE), 0.0);
 }
 
@@ -98,22 +98,22 @@ TEST(UnknownGridMembers, StepValueTakesOneToHundred)
 TEST(UnknownGridMembers, CaptionAndActivation)
 {
     Table t;
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Sample Table "));
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Sample Table "));
     QSignalSpy active(t.control, &CUnknownGridCtrl::TableActive);
-    EXPECT_EQ(t->SetTableActive(TRUE), 0);
-    EXPECT_EQ(t->TitleText(), QStringLiteral("Sample Table - ( Active )"));
-    EXPECT_TRUE(t->GetTableActive());
+    EXPECT_EQ(t->TitledAutomation().SetTableActive(TRUE), 0);
+    EXPECT_EQ(t->TitledAutomation().TitleText(), QStringLiteral("Sample Table - ( Active )"));
+    EXPECT_TRUE(t->TitledAutomation().GetTableActive());
     EXPECT_EQ(active.count(), 0);
 
-    t->SetTableActive(FALSE);
+    t->TitledAutomation().SetTableActive(FALSE);
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
     QTest::mouseClick(t.control, Qt::LeftButton, {}, QPoint(20, 4));
     ASSERT_EQ(active.count(), 1);
     EXPECT_TRUE(active[0][0].toBool());
-    EXPECT_TRUE(t->GetTableActive());
+    EXPECT_TRUE(t->TitledAutomation().GetTableActive());
     // A press on a grid cell activates the table too.
-    t->SetTableActive(FALSE);
+    t->TitledAutomation().SetTableActive(FALSE);
     QWidget* cells = t->Grid()->viewport();
     QTest::mouseClick(cells, Qt::RightButton, {}, QPoint(30, 10));
     EXPECT_EQ(active.count(), 2);
@@ -172,7 +172,7 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     t->UnknownAutomation().TableCoupled(TRUE);
     QSignalSpy bound(t.control, &CUnknownGridCtrl::BoundPropertyChanged);
 
-    t->ClearTable();
+    t->TitledAutomation().ClearTable();
     EXPECT_FALSE(t->UnknownAutomation().HaveCalibrationData());
     EXPECT_FALSE(t->Automation().HaveMeasuredData());
     EXPECT_FALSE(t->Model().IsColumnName(QStringLiteral("A")));
@@ -193,7 +193,7 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     t->SetRepeatCount(2);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("User Entry"));
-    EXPECT_TRUE(t->GetShowRepeatsMember());
+    EXPECT_TRUE(t->TitledAutomation().GetShowRepeatsMember());
     const TevGrid::CGXStyle style =
         t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))));
     EXPECT_FALSE(style.GetReadOnly()) << "typed readings go into existing rows";

@@ -14,7 +14,7 @@ TEST(UnknownGridNames, TypeNameAndAboutBox)
     QString secure = QStringLiteral("before");
     t->GetSecureObjectName(secure);
     EXPECT_EQ(secure, QString());
-    t->AboutBox();
+    t->TitledAutomation().AboutBox();
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().at(0).caption, QStringLiteral("Sample Table"));
     EXPECT_EQ(messages.messages().at(0).text, QStringLiteral("Tessarin Sample Table Control\nVersion 1.0"));

@@ -208,7 +208,7 @@ TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t->Automation().DoBlanks(1);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);

@@ -170,7 +170,7 @@ TEST(UnknownGridRecalc, RecalculatingTellsTheHostOnceButNotWhileRowsAreCleared)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);

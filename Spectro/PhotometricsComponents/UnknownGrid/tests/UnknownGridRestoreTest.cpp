@@ -35,7 +35,7 @@ TEST(UnknownGridRestore, AnAverageComesBackWithItsRepeatsAndSpreadRow)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->SetRepeatCount(2);
-    t->SetStandardDistribution(1);
+    t->TitledAutomation().SetStandardDistribution(1);
     for (const char* id : {"S", "T"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     for (double v : {1.0, 3.0})
@@ -60,7 +60,7 @@ TEST(UnknownGridRestore, ABlankCorrectsItsRowsAgain)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})

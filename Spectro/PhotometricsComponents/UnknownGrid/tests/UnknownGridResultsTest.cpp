@@ -279,7 +279,7 @@ TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
         SCOPED_TRACE(c.values.size());
         Table t;
         t.addWavelength(kA);
-        t->SetMeasuringMode(2);
+        t->TitledAutomation().SetMeasuringMode(2);
         t->Automation().DoBlanks(1);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         t.read(kA, QStringLiteral("Blank1"), 0.0, "B");

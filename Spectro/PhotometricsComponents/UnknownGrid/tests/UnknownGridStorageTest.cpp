@@ -368,12 +368,12 @@ TEST(UnknownGridStorage, ALoadedTableShowsTheTypesDatesAndTimesItWasSavedWith)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->SetMeasuringMode(2);
+        t->TitledAutomation().SetMeasuringMode(2);
         t->Automation().DoBlanks(1);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         t.read(kA, QStringLiteral("Blank1"), 0.05, "B");
         t->SetRepeatCount(c.repeats);
-        t->SetStandardDistribution(c.repeats > 1 ? 1 : -1);
+        t->TitledAutomation().SetStandardDistribution(c.repeats > 1 ? 1 : -1);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         for (short i = 0; i < c.repeats; ++i)
             t.read(kA, QStringLiteral("S1"), 0.4 + 0.05 * i);

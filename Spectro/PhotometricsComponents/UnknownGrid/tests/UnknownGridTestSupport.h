@@ -52,16 +52,16 @@ public:
     void fillShowcase()
     {
         addWavelength(QStringLiteral("A260"));
-        control->SetMeasuringMode(2);
+        control->TitledAutomation().SetMeasuringMode(2);
         control->Automation().DoBlanks(1);
         ASSERT_EQ(control->Automation().AddRow(QStringLiteral("Blank1")), 0);
         read(QStringLiteral("A260"), QStringLiteral("Blank1"), 0.05, "B");
         control->SetRepeatCount(3);
-        control->SetStandardDistribution(1);
+        control->TitledAutomation().SetStandardDistribution(1);
         ASSERT_EQ(control->Automation().AddRow(QStringLiteral("S1")), 0);
         for (double v : {0.45, 0.55, 0.50})
             read(QStringLiteral("A260"), QStringLiteral("S1"), v);
-        control->SetTableActive(TRUE);
+        control->TitledAutomation().SetTableActive(TRUE);
     }
 };
 
