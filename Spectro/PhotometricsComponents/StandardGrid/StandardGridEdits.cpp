@@ -115,8 +115,7 @@ BOOL CStandardGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short
             return TRUE;
         if (NumberRefused(text, value, IDS_STD_NUMBERS_ONLY))
             return FALSE;
-        MarkModified();
-        return TRUE;
+        [[fallthrough]];
     case colComments:
         MarkModified();
         return TRUE;

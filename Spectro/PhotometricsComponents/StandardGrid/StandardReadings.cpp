@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/VariantArrays.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
@@ -13,15 +14,6 @@ namespace StandardGrid {
 
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
-
-namespace {
-
-bool isDoubleArray(const VARIANT& v)
-{
-    return v.vt == (VT_ARRAY | VT_R8);
-}
-
-} // namespace
 
 LONG CStandardReadings::Add(const QString& column, const QString& sampleId, const QString& sampleType,
                             const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
@@ -148,7 +140,7 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         // The value: a spectrum evaluated as the column is set up, or the plain reading.
         double value = kInvalidValue;
         const bool evaluatesSpectra = column->m_nRangeKind != 0;
-        if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
+        if (evaluatesSpectra && IsDoubleArray(x) && IsDoubleArray(y)) {
             std::vector<double> xs, ys;
             // Wavelengths and values must pair up; anything else is no reading.
             if (PhotoTbl::VariantToDoubleArray(x, xs) && PhotoTbl::VariantToDoubleArray(y, ys) &&

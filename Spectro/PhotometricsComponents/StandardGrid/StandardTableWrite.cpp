@@ -54,7 +54,7 @@ void CStandardTableWrite::reduceTemplate()
     const int count = int(m_ids.size());
     CColumnNode* idColumn = m_table.Model().FindColumnByType(colSampleId);
     const bool singlePoint = m_table.Calibration().IsSinglePointCalibration();
-    const short gridRows = m_table.Grid() ? short(m_table.Grid()->GetRowCount()) : short(0);
+    const short gridRows = m_table.View().GridRows();
     short rows = gridRows;
     if (m_table.RepeatState().m_nRepetitionCount > 1) {
         if (singlePoint) {

@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/VariantArrays.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/SampleNaming.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
@@ -18,15 +19,6 @@ namespace UnknownGrid {
 
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
-
-namespace {
-
-bool isDoubleArray(const VARIANT& v)
-{
-    return v.vt == (VT_ARRAY | VT_R8);
-}
-
-} // namespace
 
 bool CUnknownGridCtrl::IsBlankRow(int row)
 {
@@ -114,7 +106,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         // The value: a spectrum evaluated as the column is set up, or the plain reading.
         double value = kInvalidValue;
         const bool evaluatesSpectra = column->m_nRangeKind != 0;
-        if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
+        if (evaluatesSpectra && IsDoubleArray(x) && IsDoubleArray(y)) {
             std::vector<double> xs, ys;
             if (VariantToDoubleArray(x, xs) && VariantToDoubleArray(y, ys)) {
                 column->SetSpectrum(ys, xs);
