@@ -45,7 +45,7 @@ const OrvexaStringEntry kPageStrings[] = {
     {PhotoTbl::IDS_BUTTON_SHOW_ALL, "全部显示(&O)"},
 };
 
-const PhotoTbl::TablePageTexts kPageTexts{"SepGridPages", kPageStrings};
+const PhotoTbl::TableTexts kPageTexts{"SepGridPages", kPageStrings};
 
 const PhotoTbl::TableViewPageKinds kViewPages{
     {CLSID_SepViewColsPropPage, IDS_SEP_PAGE_COLUMNS, 22502, "SepColumnsPage", sepPageString, true},
@@ -55,7 +55,7 @@ const PhotoTbl::TableViewPageKinds kViewPages{
 
 Platform::Resources::ResourceHandle sepPagesBuiltInResources()
 {
-    return PhotoTbl::tablePageModule<kPageTexts>();
+    return PhotoTbl::tableTextModule<kPageTexts>();
 }
 
 QString sepPageString(Platform::Resources::ResourceHandle language, UINT id)

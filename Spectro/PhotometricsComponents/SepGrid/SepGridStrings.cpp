@@ -3,6 +3,7 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableTexts.h"
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
 
 #include <iterator>
@@ -14,13 +15,13 @@ namespace {
 const OrvexaStringEntry kStrings[] = {
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.table.inc"
 };
+const PhotoTbl::TableTexts kTexts{"SepGrid", kStrings};
 
 } // namespace
 
 Platform::Resources::ResourceHandle sepGridBuiltInResources()
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("SepGrid"), kStrings);
-    return &builtIn;
+    return PhotoTbl::tableTextModule<kTexts>();
 }
 
 void joinResourceChain()

@@ -29,7 +29,7 @@ const OrvexaStringEntry kPageStrings[] = {
     {IDS_STD_PAGE_ROWS, "Rows"},
     {IDS_STD_PAGE_FACTOR, "Weight Factor"},
 };
-const PhotoTbl::TablePageTexts kPageTexts{"StandardGridPages", kPageStrings};
+const PhotoTbl::TableTexts kPageTexts{"StandardGridPages", kPageStrings};
 
 const PhotoTbl::TableViewPageKinds kViewPages{
     {CLSID_StdViewColsPropPage, IDS_STD_PAGE_COLUMNS, 22302, "StandardColumnsPage", stdPageString, false},

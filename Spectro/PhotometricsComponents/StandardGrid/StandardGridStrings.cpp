@@ -1,6 +1,6 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
 
-#include "Platform/Resources/Resources.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableTexts.h"
 
 namespace StandardGrid {
 
@@ -9,15 +9,13 @@ namespace {
 const OrvexaStringEntry kStrings[] = {
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.table.inc"
 };
+const PhotoTbl::TableTexts kTexts{"StandardGrid", kStrings};
 
 } // namespace
 
 QString stdString(UINT id)
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("StandardGrid"), kStrings);
-    QString text;
-    builtIn.findString(id, text);
-    return text;
+    return PhotoTbl::builtInTableText<kTexts>(id);
 }
 
 } // namespace StandardGrid

@@ -2,7 +2,7 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 
-#include "Platform/Resources/Resources.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableTexts.h"
 
 namespace UnknownGrid {
 
@@ -11,15 +11,13 @@ namespace {
 const OrvexaStringEntry kStrings[] = {
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.table.inc"
 };
+const PhotoTbl::TableTexts kTexts{"UnknownGrid", kStrings};
 
 } // namespace
 
 QString unkString(UINT id)
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("UnknownGrid"), kStrings);
-    QString text;
-    builtIn.findString(id, text);
-    return text;
+    return PhotoTbl::builtInTableText<kTexts>(id);
 }
 
 QString unkMessageText(UINT id)
