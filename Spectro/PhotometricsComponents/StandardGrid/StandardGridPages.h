@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageUpdateFlag.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableViewPages.h"
 
@@ -91,9 +92,8 @@ protected:
 
 private:
     double m_dFactor = 0.0;
-    int m_bUpdate = 0;
+    PhotoTbl::CPageUpdateFlag m_updateFlag;
     QLineEdit* m_factor = nullptr;
-    QCheckBox* m_update = nullptr;
 };
 
 } // namespace StandardGrid
