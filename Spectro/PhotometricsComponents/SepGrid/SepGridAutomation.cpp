@@ -146,7 +146,7 @@ void CSepGridAutomation::ClearAllData()
         m_table.Model().ForEachUndeletedSampleRow(
             [this](const QString&, short row) { m_table.DeleteTblRows(row, TRUE, FALSE, 0); });
         m_table.ClearTableSettings(TRUE);
-        m_table.History().Send(6, sepString(IDS_SEP_ROW_DATA), QString());
+        m_table.History().Send(historyClearedAll, sepString(IDS_SEP_ROW_DATA), QString());
     }
     if (m_table.Grid())
         m_table.Grid()->Redraw();

@@ -76,8 +76,6 @@ CSepGridPropPage::CSepGridPropPage()
     setWindowTitle(sepPageString(nullptr, IDS_SEP_PAGE_GENERAL));
 }
 
-CSepGridPropPage::~CSepGridPropPage() = default;
-
 CLSID CSepGridPropPage::GetPageClassID() const
 {
     return CLSID_SepGridPropPage;

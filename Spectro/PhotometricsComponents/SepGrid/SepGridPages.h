@@ -56,7 +56,6 @@ public:
     };
 
     CSepGridPropPage();
-    ~CSepGridPropPage() override;
     CLSID GetPageClassID() const override;
 
     // Which controls the table's state allows: all locked without calibration data and once the

@@ -190,7 +190,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
                         continue;
                     DeleteSample(id);
                     leftOut.append(id);
-                    AddRowHistory(id, 5);
+                    AddRowHistory(id, historyNotSaved);
                 }
                 if (Grid())
                     Grid()->SetEntryRowCount(1);

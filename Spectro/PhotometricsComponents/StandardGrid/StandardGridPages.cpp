@@ -56,8 +56,6 @@ CFactorPropPage::CFactorPropPage()
     setWindowTitle(stdPageString(nullptr, IDS_STD_PAGE_FACTOR));
 }
 
-CFactorPropPage::~CFactorPropPage() = default;
-
 CLSID CFactorPropPage::GetPageClassID() const
 {
     return CLSID_FactorPropPage;

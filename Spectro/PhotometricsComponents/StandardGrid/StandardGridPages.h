@@ -77,7 +77,6 @@ public:
     static constexpr DWORD kFactorHelp = 0x8070010C;
 
     CFactorPropPage();
-    ~CFactorPropPage() override;
     CLSID GetPageClassID() const override;
 
     // The edit is closed while the table reads from the instrument.

@@ -19,8 +19,7 @@ LONG CStandardReadings::Add(const QString& column, const QString& sampleId, cons
                             const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
 {
     // An unknown column or sample changes nothing.
-    auto* wavelength = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(column, FALSE));
-    if (!wavelength || wavelength->m_nTablePos < 1 || m_table.TitledRows().RowOfSample(sampleId) < 1 ||
+    if (!m_table.Model().FindPlacedWavelengthColumn(column) || m_table.TitledRows().RowOfSample(sampleId) < 1 ||
         !m_table.Grid())
         return 1;
     const QString typeText = m_table.ExpandSampleTypeCode(sampleType);
@@ -118,9 +117,9 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
                               const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
+        CWavelengthColNode* column = m_table.Model().FindPlacedWavelengthColumn(columnName);
         const short row = m_table.TitledRows().RowOfSample(sampleId);
-        if (!column || row < 1 || column->m_nTablePos < 1)
+        if (!column || row < 1)
             return FALSE;
         if (m_table.Model().GetRowPosBySampleIdName(sampleId) < 1)
             m_table.AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet

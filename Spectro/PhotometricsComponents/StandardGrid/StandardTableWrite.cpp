@@ -36,7 +36,7 @@ CStandardTableWrite::~CStandardTableWrite()
 void CStandardTableWrite::notSaved(const QString& sampleId)
 {
     m_table.DeleteSample(sampleId);
-    m_table.History().SendRow(sampleId, 5);
+    m_table.History().SendRow(sampleId, historyNotSaved);
 }
 
 BOOL CStandardTableWrite::confirmUnreadTail(int& kept, HRESULT& result)

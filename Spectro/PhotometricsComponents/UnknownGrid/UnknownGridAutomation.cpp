@@ -229,7 +229,7 @@ LONG CUnknownGridAutomation::ChangeWLColumnName(const QString& oldName, const QS
             m_table.EntryState().SetCurveColumnName(newName);
         m_table.MarkModified();
         emit m_table.BoundPropertyChanged(DISPID_UPDATELIST);
-        m_table.History().Send(3, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));
+        m_table.History().Send(historyModified, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));
         if (m_table.Grid())
             m_table.Grid()->Redraw();
         return 0;

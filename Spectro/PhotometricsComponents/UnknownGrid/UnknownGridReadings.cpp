@@ -89,9 +89,9 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
                                     const QString& time, const QString& date)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(columnName, FALSE));
+        CWavelengthColNode* column = Model().FindPlacedWavelengthColumn(columnName);
         short row = TitledRows().RowOfSample(sampleId);
-        if (!column || row < 1 || column->m_nTablePos < 1)
+        if (!column || row < 1)
             return 0;
         if (Model().GetRowPosBySampleIdName(sampleId) < 1)
             AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
