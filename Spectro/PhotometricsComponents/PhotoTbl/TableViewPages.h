@@ -9,7 +9,8 @@
 namespace PhotoTbl {
 
 // A page text of a table: from the language library when it has one, else built in.
-template <const TableTexts& Texts> QString tablePageText(Platform::Resources::ResourceHandle language, UINT id)
+template <const TableTexts& Texts>
+QString tablePageText(Platform::Resources::ResourceHandle language, UINT id)
 {
     return PageString(language, tableTextModule<Texts>(), id);
 }

@@ -22,8 +22,8 @@ LONG CSepReadings::Add(const QString& columnName, const QString& sampleId, const
 {
     CWavelengthColNode* column = m_table.Model().FindPlacedWavelengthColumn(columnName);
     const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
-    if (!column || row < 1 || !m_table.Grid() ||
-        m_table.Sep().IsSepResultRow(row) || m_table.Sep().IsSepResultRow(-1))
+    if (!column || row < 1 || !m_table.Grid() || m_table.Sep().IsSepResultRow(row) ||
+        m_table.Sep().IsSepResultRow(-1))
         return 1;
     if (m_table.RepeatState().m_nRepetitionCount > 1) {
         EnterRepeatReading(*column, sampleId, x, y, time, date);

@@ -21,7 +21,6 @@ namespace {
 
 enum CalibrationType : int { kMultiPoint = 0, kSinglePoint = 1, kKFactor = 2, kRawData = 3 };
 
-
 // The calibration record of the curve's kind of column: its first undeleted wavelength or
 // equation column's.
 const CTableCalibrationData* curveKindRecord(const CTableModel::ColumnList& columns, const CColumnNode& curve)

@@ -49,7 +49,8 @@ CStdViewRowsPropPage::CStdViewRowsPropPage() : CTableViewRowsPropPage(kViewPages
 // ---- weight-factor page ----
 
 CFactorPropPage::CFactorPropPage()
-    : CTablePropPage(kTemplate, IDS_STD_PAGE_FACTOR, kHelpContext), m_updateFlag(IDC_UPDATE, DISPID_STD_UPDATEFACTORPPG)
+    : CTablePropPage(kTemplate, IDS_STD_PAGE_FACTOR, kHelpContext),
+      m_updateFlag(IDC_UPDATE, DISPID_STD_UPDATEFACTORPPG)
 {
     setObjectName(QStringLiteral("StandardFactorPage"));
     // Its texts are the control's own: no language library.

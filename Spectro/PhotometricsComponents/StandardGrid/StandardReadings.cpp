@@ -19,8 +19,8 @@ LONG CStandardReadings::Add(const QString& column, const QString& sampleId, cons
                             const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
 {
     // An unknown column or sample changes nothing.
-    if (!m_table.Model().FindPlacedWavelengthColumn(column) || m_table.TitledRows().RowOfSample(sampleId) < 1 ||
-        !m_table.Grid())
+    if (!m_table.Model().FindPlacedWavelengthColumn(column) ||
+        m_table.TitledRows().RowOfSample(sampleId) < 1 || !m_table.Grid())
         return 1;
     const QString typeText = m_table.ExpandSampleTypeCode(sampleType);
     const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);

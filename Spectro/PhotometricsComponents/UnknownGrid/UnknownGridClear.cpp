@@ -15,7 +15,6 @@ using namespace PhotoTbl;
 
 namespace {
 
-
 // Columns that only hold what the cleared samples brought with them.
 bool holdsSampleDataSets(const CColumnNode& column)
 {

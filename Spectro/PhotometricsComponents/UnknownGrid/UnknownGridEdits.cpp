@@ -189,8 +189,8 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
         }
         View().SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
-            History().SendCellChange(historyModified, column.m_nColumnType == colSampleId, sample, column.m_strName,
-                                     oldText, shown);
+            History().SendCellChange(historyModified, column.m_nColumnType == colSampleId, sample,
+                                     column.m_strName, oldText, shown);
         // The columns computed from a factor follow its edit (with repeats the averaging does).
         if (column.m_nColumnType == colFactor &&
             (RepeatState().m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))

@@ -21,7 +21,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-
 bool hidesOnlyInUserEntry(short type)
 {
     return type == sampleRepeat || type == sampleStdDev || type == sampleStdErr || type == sampleBlankRepeat;
