@@ -3,6 +3,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
@@ -67,7 +68,7 @@ void CTableBlanks::DeleteBlank(const QString& sampleId)
     }
     if (m_table.EntryState().GetEventFlag())
         emit m_table.DeletedBlank(sampleId);
-    m_table.AddRowHistory(tableString(IDS_BLANK_ROW), 1);
+    m_table.AddRowHistory(tableString(IDS_BLANK_ROW), historyDeleted);
 }
 
 void CTableBlanks::ResetBlanks()

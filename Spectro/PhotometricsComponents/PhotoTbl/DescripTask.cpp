@@ -1,6 +1,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/DescripTask.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 
 namespace PhotoTbl {
 
@@ -45,7 +46,7 @@ HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
         table.DeleteTblRows(row, TRUE, FALSE, 0);
         if (table.EntryState().GetEventFlag())
             emit table.DeletedRow(m_strText);
-        table.AddRowHistory(m_strText, 1);
+        table.AddRowHistory(m_strText, historyDeleted);
     }
     table.NumberRowHeaders();
     return S_OK;

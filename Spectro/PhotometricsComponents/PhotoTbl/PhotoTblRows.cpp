@@ -6,6 +6,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
@@ -70,7 +71,7 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
             ids.AddCell(text, sampleNone, row, BOOL(m_table.EntryState().GetNewSampleIdA()),
                         m_table.EntryState().GetNewSampleIdB());
             ids.SetDefaultCurrentSample();
-            m_table.AddRowHistory(text, 0);
+            m_table.AddRowHistory(text, historyAdded);
             break;
         }
         case colType:

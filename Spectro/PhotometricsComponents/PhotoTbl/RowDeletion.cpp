@@ -1,6 +1,7 @@
 // The table control: rows the grid deletes, selections and a few small members.
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableChange.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
 namespace PhotoTbl {
@@ -52,7 +53,7 @@ void CTableRowOperations::deleteOwnRow(const QString& sampleId, QStringList& nam
         m_table.EntryState().SetUndoPendingFlag(1);
         m_table.RecordRowUndo(row, 1, sampleId);
         if (!blank)
-            m_table.AddRowHistory(sampleId, 1);
+            m_table.AddRowHistory(sampleId, historyDeleted);
     }
 }
 
@@ -65,7 +66,7 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
         m_table.DeleteSample(id);
         RemoveNameFromList(names, id);
         rows.push_back(r);
-        m_table.AddRowHistory(id, 1);
+        m_table.AddRowHistory(id, historyDeleted);
     };
     for (short r = short(row - m_table.RepeatState().GetRepetitionCount()); r < row; ++r) {
         if (r < 1)

@@ -7,6 +7,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
@@ -25,7 +26,6 @@ using TevGrid::ROWCOL;
 namespace {
 
 // The history code of clearing the rows.
-constexpr int kHistoryCleared = 6;
 
 bool isRepeatType(short type)
 {
@@ -136,7 +136,7 @@ void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
         if (id.isEmpty() || CTableRepeatState::BaseSampleName(id) != base)
             continue;
         m_table.DeleteSample(id);
-        m_table.AddRowHistory(id, 1);
+        m_table.AddRowHistory(id, historyDeleted);
         collected.push_back(r);
     }
     m_table.Grid()->RemoveRows(collected);
@@ -331,7 +331,7 @@ void CTableRowOperations::ClearAllRows()
             if (const short row = m_table.Model().GetSampleIDCurrentTblPos(id); row >= 1)
                 DeleteTblRowsWithUndo(row, FALSE);
         m_table.ClearTableSettings(TRUE);
-        m_table.AddHistoryText(kHistoryCleared, tableString(IDS_ROW_DATA));
+        m_table.AddHistoryText(historyClearedAll, tableString(IDS_ROW_DATA));
         m_table.Grid()->SetCurrentCell(1, 1);
     }
     m_table.Grid()->Redraw();

@@ -2,6 +2,7 @@
 // concentration description, column layout, shown samples, calibration changes).
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
 #include <QFontMetrics>
@@ -16,7 +17,6 @@ using TevGrid::ROWCOL;
 namespace {
 
 // The history code of a modified calibration.
-constexpr int kHistoryModified = 3;
 
 } // namespace
 
@@ -84,7 +84,7 @@ void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newDat
     CHistoryItemList settings, changes;
     before.ListAll(settings); // the earlier values, which the history lines show
     now.ListChanges(before, changes);
-    AddParameterHistory(settings, changes, kHistoryModified);
+    AddParameterHistory(settings, changes, historyModified);
 }
 
 } // namespace PhotoTbl

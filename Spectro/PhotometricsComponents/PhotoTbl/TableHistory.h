@@ -14,6 +14,17 @@
 
 namespace PhotoTbl {
 
+// The action codes of history lines (the index of their words in HistoryTexts::actions).
+enum HistoryAction : int {
+    historyAdded = 0,
+    historyDeleted = 1,
+    historyUndeleted = 2,
+    historyModified = 3,
+    historySaved = 4,
+    historyNotSaved = 5,
+    historyClearedAll = 6,
+};
+
 // A table's history words by their string ids.
 struct HistoryTexts {
     // The actions by code: added, deleted, undeleted, modified, saved, not saved, cleared all.

@@ -39,6 +39,12 @@ CColumnNode* CTableModel::FindColumnByName(const QString& name, BOOL includeDele
     return nullptr;
 }
 
+CWavelengthColNode* CTableModel::FindPlacedWavelengthColumn(const QString& name) const
+{
+    auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(name, FALSE));
+    return column && column->m_nTablePos >= 1 ? column : nullptr;
+}
+
 CColumnNode* CTableModel::FindColumnByType(short type) const
 {
     if (type == -1)

@@ -30,6 +30,8 @@
 
 namespace PhotoTbl {
 
+class CWavelengthColNode;
+
 class ORVEXA_EXPORT CTableModel {
 public:
     using ColumnList = std::vector<std::unique_ptr<CColumnNode>>;
@@ -43,6 +45,9 @@ public:
     // The column takes the next index of the list; the model owns it.
     CColumnNode& AppendColumn(std::unique_ptr<CColumnNode> column);
     CColumnNode* FindColumnByName(const QString& name, BOOL includeDeleted) const;
+    // The undeleted wavelength column of the name that stands in the table, where a reading goes;
+    // null for another column or one not placed.
+    CWavelengthColNode* FindPlacedWavelengthColumn(const QString& name) const;
     // The first undeleted column of the type (-1: none).
     CColumnNode* FindColumnByType(short type) const;
     CColumnNode* FindColumnByTblPos(short tablePos, BOOL includeDeleted) const;

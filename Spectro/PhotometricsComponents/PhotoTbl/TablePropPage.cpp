@@ -111,7 +111,8 @@ void CTablePropPage::applyEditRules()
 // ---- the general page of the standards and unknown-sample tables ----
 
 CAcquisitionPropPage::CAcquisitionPropPage(const Kind& kind)
-    : CTablePropPage(kind.templateId, 0, kind.helpContext), m_kind(kind)
+    : CTablePropPage(kind.templateId, 0, kind.helpContext), m_kind(kind),
+      m_updateFlag(kind.ids.update, kind.properties.update)
 {
     setObjectName(QString::fromLatin1(kind.objectName));
     setWindowTitle(kind.caption(nullptr, kind.captionId));
@@ -185,11 +186,7 @@ void CAcquisitionPropPage::OnSetPageSite()
     TevUtil::SetControlId(m_statistics, ids.statistics);
     m_statisticsLabel->setBuddy(m_statistics);
     grid->addWidget(m_statistics, 6, 1);
-    // The update flag only carries the page's notice: never shown.
-    auto* update = new QCheckBox(this);
-    TevUtil::SetControlId(update, ids.update);
-    update->setEnabled(false);
-    update->hide();
+    m_updateFlag.Create(this);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(7, 1);
 
@@ -237,13 +234,10 @@ void CAcquisitionPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         TevUtil::DDX_CBIndex(pDX, ids.statistics, m_nStatistics);
         Variant statistics = Variant::fromLong(m_nStatistics);
         DDP_Property(pDX, property.statistics, statistics);
-        if (m_kind.savesUpdate) {
-            TevUtil::DDX_Check(pDX, ids.update, m_bUpdate);
-            Variant update = Variant::fromBool(m_bUpdate != 0);
-            DDP_Property(pDX, property.update, update);
-        }
+        if (m_kind.savesUpdate)
+            m_updateFlag.Exchange(*this, pDX);
     } else {
-        Variant autoFill, step, name, acquired, showRepeats, repeats, statistics, update;
+        Variant autoFill, step, name, acquired, showRepeats, repeats, statistics;
         DDP_Property(pDX, property.autoFill, autoFill);
         DDP_Property(pDX, property.step, step);
         DDP_Property(pDX, property.sampleIdName, name);
@@ -251,13 +245,11 @@ void CAcquisitionPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         DDP_Property(pDX, property.showRepeats, showRepeats);
         DDP_Property(pDX, property.repeatCount, repeats);
         DDP_Property(pDX, property.statistics, statistics);
-        DDP_Property(pDX, property.update, update);
         m_bAutoFill = VariantNumber(autoFill) != 0;
         m_nStepValue = int(VariantNumber(step));
         m_strSampleIdName = VariantText(name).left(kMaxSampleIdName);
         m_bShowRepeats = VariantNumber(showRepeats) != 0;
         m_nStatistics = int(VariantNumber(statistics));
-        m_bUpdate = VariantNumber(update) != 0;
         TevUtil::DDX_Check(pDX, ids.autoFill, m_bAutoFill);
         TevUtil::DDX_Text(pDX, ids.step, m_nStepValue);
         m_sampleId->setText(m_strSampleIdName);
@@ -265,7 +257,7 @@ void CAcquisitionPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         m_repeatCount->setText(VariantText(repeats).left(kMaxSettingText));
         TevUtil::DDX_Check(pDX, ids.showRepeats, m_bShowRepeats);
         TevUtil::DDX_CBIndex(pDX, ids.statistics, m_nStatistics);
-        TevUtil::DDX_Check(pDX, ids.update, m_bUpdate);
+        m_updateFlag.Exchange(*this, pDX);
         UpdateControls();
     }
     DDP_PostProcessing(pDX);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageUpdateFlag.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 
 #include <QString>
@@ -138,7 +139,7 @@ private:
     QString m_strSampleIdName;
     int m_bShowRepeats = 0;
     int m_nStatistics = 0;
-    int m_bUpdate = 0;
+    CPageUpdateFlag m_updateFlag;
     QLabel* m_dataAcquired = nullptr;
     QLabel* m_repeatCount = nullptr;
     QCheckBox* m_showRepeats = nullptr;

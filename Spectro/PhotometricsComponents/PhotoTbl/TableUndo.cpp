@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/GridTransaction.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ namespace {
 // The rights the table registers.
 constexpr UINT kRightDeleteRows = 0;
 // The history kind of a restored row.
-constexpr int kHistoryUndeleted = 2;
 // A blank's average row.
 
 } // namespace
@@ -118,10 +118,10 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
             m_table.EntryState().SetBlankSubtractionApplied(FALSE);
         }
         if (blank) {
-            m_table.AddRowHistory(tableString(IDS_BLANK_ROW), kHistoryUndeleted);
+            m_table.AddRowHistory(tableString(IDS_BLANK_ROW), historyUndeleted);
             m_table.Blanks().BlankManager().RestoreBlank(&sampleId);
         } else {
-            m_table.AddRowHistory(sampleId, kHistoryUndeleted);
+            m_table.AddRowHistory(sampleId, historyUndeleted);
         }
         m_table.EntryState().SetTableEmptyFlag(FALSE);
         m_table.EntryState().SetHasRowData(TRUE);

@@ -68,6 +68,18 @@ void CTableView::SetCellText(short row, short col, const QString& text)
         m_pGrid->SetCellText(ROWCOL(row), ROWCOL(col), text);
 }
 
+short CTableView::GridRows() const
+{
+    return m_pGrid ? short(m_pGrid->GetRowCount()) : short(0);
+}
+
+void CTableView::RenameSampleAtRow(short row, const QString& oldId, const QString& newId)
+{
+    m_viewModel.RenameSampleId(newId, oldId);
+    if (m_pGrid)
+        m_pGrid->SetCellText(ROWCOL(row), 1, newId);
+}
+
 void CTableView::MakeCellEditable(const CColumnNode& column, short row, short col, BOOL read)
 {
     if (m_pGrid)

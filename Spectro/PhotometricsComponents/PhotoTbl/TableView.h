@@ -51,6 +51,10 @@ public:
     QString GridIdAtRow(int row) const;
     // The last grid row that shows a sample ID (0: none); every row below shows none.
     short LastShownRow() const;
+    // The grid's rows (0 without a grid).
+    short GridRows() const;
+    // The sample a row shows takes a new ID, in the model and in the row's ID cell.
+    void RenameSampleAtRow(short row, const QString& oldId, const QString& newId);
     BOOL IsSampleIdUsedElsewhere(const QString& sampleId, short row) const;
     void GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
                                std::vector<short>& second) const;

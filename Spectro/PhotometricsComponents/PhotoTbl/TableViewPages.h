@@ -3,32 +3,16 @@
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PageValues.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
-
-#include <span>
 
 namespace PhotoTbl {
 
-// A table's own page texts: its built-in table under the module name its language library
-// replaces.
-struct TablePageTexts {
-    const char* moduleName;
-    std::span<const OrvexaStringEntry> builtIn;
-};
-
-// The built-in texts of a table's pages, made once.
-template <const TablePageTexts& Texts> Platform::Resources::ResourceHandle tablePageModule()
-{
-    static const Platform::Resources::ResourceModule module(QString::fromUtf8(Texts.moduleName),
-                                                            Texts.builtIn);
-    return &module;
-}
-
 // A page text of a table: from the language library when it has one, else built in.
-template <const TablePageTexts& Texts>
+template <const TableTexts& Texts>
 QString tablePageText(Platform::Resources::ResourceHandle language, UINT id)
 {
-    return PageString(language, tablePageModule<Texts>(), id);
+    return PageString(language, tableTextModule<Texts>(), id);
 }
 
 struct ViewPageKind {

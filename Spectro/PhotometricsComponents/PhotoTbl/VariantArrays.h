@@ -17,5 +17,10 @@ ORVEXA_EXPORT void StringArrayToVariant(VARIANT* out, const QStringList& texts);
 // Appends the texts (or numbers); FALSE, with nothing appended, for a VARIANT of another type.
 ORVEXA_EXPORT BOOL VariantToStringArray(const VARIANT& value, QStringList& texts);
 ORVEXA_EXPORT BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values);
+// A spectrum's axis as the host hands it over: an array of numbers.
+inline bool IsDoubleArray(const VARIANT& value)
+{
+    return value.vt == (VT_ARRAY | VT_R8);
+}
 
 } // namespace PhotoTbl

@@ -342,7 +342,7 @@ void CSepCalculation::StoreConcentration(CColumnNode& column, short row, const Q
         ShareWithRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
     SendCurveData(sample, row);
     if (!before.isEmpty() && changed) {
-        m_table.History().SendCellChange(3, false, sample, column.m_strName, before, shown);
+        m_table.History().SendCellChange(historyModified, false, sample, column.m_strName, before, shown);
         RecalculateTable(TRUE);
     } else if (repeatsUpdated) {
         RecalculateTable(TRUE);

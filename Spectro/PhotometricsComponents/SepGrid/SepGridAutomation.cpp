@@ -22,14 +22,12 @@ void CSepGridAutomation::SetDefaultSampleIDName(const QString& name)
 {
     CSepGridCtrl& t = m_table;
     const auto rename = [&](const QString& old) {
-        const short rows = t.Grid() ? short(t.Grid()->GetRowCount()) : short(0);
+        const short rows = t.View().GridRows();
         const short row = t.RepeatState().m_nCurrentEntryRow > 0
                               ? short(t.RepeatState().m_nCurrentEntryRow + 1)
                               : t.Model().GetRowPosBySampleIdName(old);
-        if (row >= 1 && row <= rows) {
-            t.Model().RenameSampleId(name, t.View().SampleIdAtRow(row));
-            t.Grid()->SetCellText(ROWCOL(row), 1, name);
-        }
+        if (row >= 1 && row <= rows)
+            t.View().RenameSampleAtRow(row, t.View().SampleIdAtRow(row), name);
         t.AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), t.RepeatState().m_nRepetitionCount > 1);
         t.tableModified();
     };
@@ -148,7 +146,7 @@ void CSepGridAutomation::ClearAllData()
         m_table.Model().ForEachUndeletedSampleRow(
             [this](const QString&, short row) { m_table.DeleteTblRows(row, TRUE, FALSE, 0); });
         m_table.ClearTableSettings(TRUE);
-        m_table.History().Send(6, sepString(IDS_SEP_ROW_DATA), QString());
+        m_table.History().Send(historyClearedAll, sepString(IDS_SEP_ROW_DATA), QString());
     }
     if (m_table.Grid())
         m_table.Grid()->Redraw();

@@ -138,7 +138,7 @@ void CSepGridCtrl::storeSampleId(CSampleIDColNode& ids, short row, const QString
     if (!renamed)
         return;
     const QString name = *renamed;
-    History().SendCellChange(3, true, name, QString(), old, name);
+    History().SendCellChange(historyModified, true, name, QString(), old, name);
     EntryState().m_bTableEmpty = FALSE;
     tableModified();
 }

@@ -45,7 +45,7 @@ const OrvexaStringEntry kPageStrings[] = {
     {PhotoTbl::IDS_BUTTON_SHOW_ALL, "全部显示(&O)"},
 };
 
-const PhotoTbl::TablePageTexts kPageTexts{"SepGridPages", kPageStrings};
+const PhotoTbl::TableTexts kPageTexts{"SepGridPages", kPageStrings};
 
 const PhotoTbl::TableViewPageKinds kViewPages{
     {CLSID_SepViewColsPropPage, IDS_SEP_PAGE_COLUMNS, 22502, "SepColumnsPage", sepPageString, true},
@@ -55,7 +55,7 @@ const PhotoTbl::TableViewPageKinds kViewPages{
 
 Platform::Resources::ResourceHandle sepPagesBuiltInResources()
 {
-    return PhotoTbl::tablePageModule<kPageTexts>();
+    return PhotoTbl::tableTextModule<kPageTexts>();
 }
 
 QString sepPageString(Platform::Resources::ResourceHandle language, UINT id)
@@ -69,13 +69,12 @@ CSepViewRowsPropPage::CSepViewRowsPropPage() : CTableViewRowsPropPage(kViewPages
 
 // ---- general page ----
 
-CSepGridPropPage::CSepGridPropPage() : CTablePropPage(kTemplate, 0, kHelpContext)
+CSepGridPropPage::CSepGridPropPage()
+    : CTablePropPage(kTemplate, 0, kHelpContext), m_updateFlag(IDC_UPDATE, DISPID_SEP_UPDATEPAGE)
 {
     setObjectName(QStringLiteral("SepGeneralPage"));
     setWindowTitle(sepPageString(nullptr, IDS_SEP_PAGE_GENERAL));
 }
-
-CSepGridPropPage::~CSepGridPropPage() = default;
 
 CLSID CSepGridPropPage::GetPageClassID() const
 {
@@ -124,10 +123,7 @@ void CSepGridPropPage::OnSetPageSite()
     m_showRepeats = new QCheckBox(sepPageString(language, IDS_SEP_PAGE_SHOW_REPEATS), this);
     TevUtil::SetControlId(m_showRepeats, IDC_SHOW_REPEATS);
     grid->addWidget(m_showRepeats, 5, 0, 1, 2);
-    m_update = new QCheckBox(this);
-    TevUtil::SetControlId(m_update, IDC_UPDATE);
-    m_update->setEnabled(false);
-    m_update->hide();
+    m_updateFlag.Create(this);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(6, 1);
 
@@ -147,9 +143,7 @@ void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
     CSepGridCtrl* table = this->table();
     const bool measured = table && table->Automation().HaveMeasuredData();
     if (pDX->m_bSaveAndValidate) {
-        TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
-        Variant update = Variant::fromBool(m_bUpdate != 0);
-        DDP_Property(pDX, DISPID_SEP_UPDATEPAGE, update);
+        m_updateFlag.Exchange(*this, pDX);
         TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
         Variant autoFill = Variant::fromBool(m_bAutoFill != 0);
         DDP_Property(pDX, DISPID_SEP_AUTOFILLSELECTED, autoFill);
@@ -184,28 +178,26 @@ void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         m_autoFill->setEnabled(m_nSamples < kMaxSamples && !measured);
         applyEditRules();
     } else {
-        Variant autoFill, name, step, showRepeats, repeats, samples, update;
+        Variant autoFill, name, step, showRepeats, repeats, samples;
         DDP_Property(pDX, DISPID_SEP_AUTOFILLSELECTED, autoFill);
         DDP_Property(pDX, DISPID_SEP_DEFAULTSAMPLEIDNAME, name);
         DDP_Property(pDX, DISPID_SEP_STEPVALUE, step);
         DDP_Property(pDX, DISPID_SEP_SHOWREPEATS, showRepeats);
         DDP_Property(pDX, DISPID_SEP_REPEATCOUNT, repeats);
         DDP_Property(pDX, DISPID_SEP_SEPSAMPLESCNT, samples);
-        DDP_Property(pDX, DISPID_SEP_UPDATEPAGE, update);
         m_bAutoFill = VariantNumber(autoFill) != 0;
         m_strSampleIdName = VariantText(name).left(kMaxSampleIdName);
         m_nStepValue = int(VariantNumber(step));
         m_bShowRepeats = VariantNumber(showRepeats) != 0;
         m_nRepeatCount = int(VariantNumber(repeats));
         m_nSamples = int(VariantNumber(samples));
-        m_bUpdate = VariantNumber(update) != 0;
         TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
         m_sampleId->setText(m_strSampleIdName);
         TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
         TevUtil::DDX_Check(pDX, IDC_SHOW_REPEATS, m_bShowRepeats);
         TevUtil::DDX_Text(pDX, IDC_REPEAT_COUNT, m_nRepeatCount);
         TevUtil::DDX_Text(pDX, IDC_SAMPLES, m_nSamples);
-        TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
+        m_updateFlag.Exchange(*this, pDX);
         UpdateControls();
     }
     DDP_PostProcessing(pDX);

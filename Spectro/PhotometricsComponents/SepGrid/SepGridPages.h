@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageUpdateFlag.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPageTexts.h"
@@ -55,7 +56,6 @@ public:
     };
 
     CSepGridPropPage();
-    ~CSepGridPropPage() override;
     CLSID GetPageClassID() const override;
 
     // Which controls the table's state allows: all locked without calibration data and once the
@@ -82,14 +82,13 @@ private:
     int m_bShowRepeats = 1;
     int m_nRepeatCount = 1;
     int m_nSamples = 2;
-    int m_bUpdate = 0;
+    PhotoTbl::CPageUpdateFlag m_updateFlag;
     // The table, when the first object is the SEP table.
     CSepGridCtrl* table() const;
 
     QLineEdit* m_samples = nullptr;
     QLineEdit* m_repeatCount = nullptr;
     QCheckBox* m_showRepeats = nullptr;
-    QCheckBox* m_update = nullptr;
 };
 
 } // namespace SepGrid

@@ -113,7 +113,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 
     QStringList ids;
     SampleRows().GetGridSampleIds(ids, FALSE);
-    const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
+    const short gridRows = View().GridRows();
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     const short currentEntryRow = RepeatState().m_nCurrentEntryRow;
     CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
@@ -190,7 +190,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
                         continue;
                     DeleteSample(id);
                     leftOut.append(id);
-                    AddRowHistory(id, 5);
+                    AddRowHistory(id, historyNotSaved);
                 }
                 if (Grid())
                     Grid()->SetEntryRowCount(1);

@@ -20,10 +20,10 @@ using TevGrid::ROWCOL;
 LONG CSepReadings::Add(const QString& columnName, const QString& sampleId, const QString& sampleType,
                        const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
 {
-    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
+    CWavelengthColNode* column = m_table.Model().FindPlacedWavelengthColumn(columnName);
     const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
-    if (!column || column->m_nTablePos < 1 || row < 1 || !m_table.Grid() ||
-        m_table.Sep().IsSepResultRow(row) || m_table.Sep().IsSepResultRow(-1))
+    if (!column || row < 1 || !m_table.Grid() || m_table.Sep().IsSepResultRow(row) ||
+        m_table.Sep().IsSepResultRow(-1))
         return 1;
     if (m_table.RepeatState().m_nRepetitionCount > 1) {
         EnterRepeatReading(*column, sampleId, x, y, time, date);

@@ -21,8 +21,6 @@ namespace {
 
 enum CalibrationType : int { kMultiPoint = 0, kSinglePoint = 1, kKFactor = 2, kRawData = 3 };
 
-constexpr int kActionAdded = 0;
-
 // The calibration record of the curve's kind of column: its first undeleted wavelength or
 // equation column's.
 const CTableCalibrationData* curveKindRecord(const CTableModel::ColumnList& columns, const CColumnNode& curve)
@@ -89,7 +87,7 @@ BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
             PhotoTbl::CopyCalibrationData(t, record);
             t.EntryState().SetCurveColumnName(curve);
             if (!update)
-                t.History().Send(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
+                t.History().Send(historyAdded, QStringLiteral("Curve Parameters to "), curve);
             t.Storage().SetCalibrationDataFlag(TRUE);
             t.tableModified();
             emit t.AddedCalCurveParams(curve);
@@ -121,7 +119,7 @@ BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
             emit t.AddedCalCurveParams(curve);
             t.tableModified();
             if (!update)
-                t.History().Send(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
+                t.History().Send(historyAdded, QStringLiteral("Curve Parameters to "), curve);
             t.NotifyPagesChanged();
         }
         t.Storage().SetCalibrationDataFlag(TRUE);

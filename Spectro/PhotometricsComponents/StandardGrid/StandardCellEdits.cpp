@@ -221,7 +221,7 @@ void CStandardCellEdits::storeConc(CConcColNode& conc, const QString& sample, sh
     m_table.tableModified();
     const bool changed = before != shown;
     if (changed && !before.isEmpty())
-        m_table.History().SendCellChange(3, false, sample, conc.m_strName, before, shown);
+        m_table.History().SendCellChange(historyModified, false, sample, conc.m_strName, before, shown);
     if (cell && value != old && m_table.RepeatState().m_nRepetitionCount > 1 && !m_copyingToRepeats &&
         m_table.HasAllWavelengthReadings(row)) {
         copyToRepeatRows(conc.m_nTablePos, row, shown, true);
@@ -254,7 +254,7 @@ void CStandardCellEdits::storeFactor(CFactorColNode& factor, const QString& samp
     if (before == shown)
         return;
     if (!before.isEmpty())
-        m_table.History().SendCellChange(3, false, sample, factor.m_strName, before, shown);
+        m_table.History().SendCellChange(historyModified, false, sample, factor.m_strName, before, shown);
     if (value != old)
         copyToRepeatRows(factor.m_nTablePos, row, shown, false);
     if (!m_copyingToRepeats)
@@ -275,7 +275,7 @@ void CStandardCellEdits::storeReading(CWavelengthColNode& wavelength, const QStr
     m_table.tableModified();
     const auto repeats = m_table.RepeatState().m_nRepetitionCount;
     if (!before.isEmpty() && before != shown) {
-        m_table.History().SendCellChange(3, false, sample, wavelength.m_strName, before, shown);
+        m_table.History().SendCellChange(historyModified, false, sample, wavelength.m_strName, before, shown);
         if (repeats <= 1)
             m_table.Recalculate();
     }

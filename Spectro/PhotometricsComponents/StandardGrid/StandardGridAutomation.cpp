@@ -30,15 +30,14 @@ void CStandardGridAutomation::SetDefaultSampleIDName(const QString& name)
                                  : QString();
         const bool hasConc = !conc.isEmpty() && conc != InvalidText();
         if (hasConc || t.View().HasWavelengthReading(old)) {
-            const short rows = t.Grid() ? short(t.Grid()->GetRowCount()) : short(0);
+            const short rows = t.View().GridRows();
             if (rows == t.RepeatState().m_nCurrentEntryRow + 1)
                 t.AutoFillSampleIds(rows, FALSE);
             else
                 t.AutoFillSampleIds(std::max<short>(1, short(rows - 1)),
                                     t.RepeatState().m_nRepetitionCount > 1);
         } else if (row >= 1 && t.Grid()) {
-            t.Model().RenameSampleId(name, old);
-            t.Grid()->SetCellText(ROWCOL(row), 1, name);
+            t.View().RenameSampleAtRow(row, old, name);
         }
     };
     t.TakeNewStem(name, false, rename, [&] { return t.EntryState().m_nDataAcquireMode == 1; });

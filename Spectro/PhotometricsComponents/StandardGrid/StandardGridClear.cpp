@@ -21,7 +21,6 @@ using TevGrid::ROWCOL;
 namespace {
 
 // The history action of clearing every row.
-constexpr int kActionClearedAll = 6;
 
 } // namespace
 
@@ -145,7 +144,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
     }
     EntryState().SetEventFlag(events);
     if (any)
-        History().Send(kActionClearedAll, QString(), tableString(IDS_ROW_DATA));
+        History().Send(historyClearedAll, QString(), tableString(IDS_ROW_DATA));
     Grid()->Redraw();
     emit RecalibratedTable();
 }

@@ -115,8 +115,7 @@ BOOL CStandardGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short
             return TRUE;
         if (NumberRefused(text, value, IDS_STD_NUMBERS_ONLY))
             return FALSE;
-        MarkModified();
-        return TRUE;
+        [[fallthrough]];
     case colComments:
         MarkModified();
         return TRUE;
@@ -163,7 +162,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         return;
     const QString name = *renamed;
     Model().PurgeDeletedSample(name);
-    History().SendCellChange(3, true, old, ids->m_strName, old, name);
+    History().SendCellChange(historyModified, true, old, ids->m_strName, old, name);
     // A complete row's new name does not restart the automatic IDs.
     if (RowOperations().IsAutoFillSelected() && !IsRowComplete(row))
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);

@@ -29,7 +29,7 @@ const OrvexaStringEntry kPageStrings[] = {
     {IDS_STD_PAGE_ROWS, "Rows"},
     {IDS_STD_PAGE_FACTOR, "Weight Factor"},
 };
-const PhotoTbl::TablePageTexts kPageTexts{"StandardGridPages", kPageStrings};
+const PhotoTbl::TableTexts kPageTexts{"StandardGridPages", kPageStrings};
 
 const PhotoTbl::TableViewPageKinds kViewPages{
     {CLSID_StdViewColsPropPage, IDS_STD_PAGE_COLUMNS, 22302, "StandardColumnsPage", stdPageString, false},
@@ -48,14 +48,14 @@ CStdViewRowsPropPage::CStdViewRowsPropPage() : CTableViewRowsPropPage(kViewPages
 
 // ---- weight-factor page ----
 
-CFactorPropPage::CFactorPropPage() : CTablePropPage(kTemplate, IDS_STD_PAGE_FACTOR, kHelpContext)
+CFactorPropPage::CFactorPropPage()
+    : CTablePropPage(kTemplate, IDS_STD_PAGE_FACTOR, kHelpContext),
+      m_updateFlag(IDC_UPDATE, DISPID_STD_UPDATEFACTORPPG)
 {
     setObjectName(QStringLiteral("StandardFactorPage"));
     // Its texts are the control's own: no language library.
     setWindowTitle(stdPageString(nullptr, IDS_STD_PAGE_FACTOR));
 }
-
-CFactorPropPage::~CFactorPropPage() = default;
 
 CLSID CFactorPropPage::GetPageClassID() const
 {
@@ -78,10 +78,7 @@ void CFactorPropPage::OnSetPageSite()
     TevUtil::SetControlId(m_factor, IDC_FACTOR);
     label->setBuddy(m_factor);
     grid->addWidget(m_factor, 0, 1);
-    m_update = new QCheckBox(this);
-    TevUtil::SetControlId(m_update, IDC_UPDATE);
-    m_update->setEnabled(false);
-    m_update->hide();
+    m_updateFlag.Create(this);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
     label->installEventFilter(this);
@@ -101,17 +98,13 @@ void CFactorPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         TevUtil::DDV_Positive(pDX, m_dFactor, 0);
         Variant factor = Variant::fromDouble(m_dFactor);
         DDP_Property(pDX, DISPID_STD_INITIALFACTORVALUE, factor);
-        TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
-        Variant update = Variant::fromBool(m_bUpdate != 0);
-        DDP_Property(pDX, DISPID_STD_UPDATEFACTORPPG, update);
+        m_updateFlag.Exchange(*this, pDX);
     } else {
-        Variant factor, update;
+        Variant factor;
         DDP_Property(pDX, DISPID_STD_INITIALFACTORVALUE, factor);
-        DDP_Property(pDX, DISPID_STD_UPDATEFACTORPPG, update);
         m_dFactor = VariantNumber(factor);
-        m_bUpdate = VariantNumber(update) != 0;
         TevUtil::DDX_Text(pDX, IDC_FACTOR, m_dFactor);
-        TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
+        m_updateFlag.Exchange(*this, pDX);
     }
     UpdateControls();
     DDP_PostProcessing(pDX);

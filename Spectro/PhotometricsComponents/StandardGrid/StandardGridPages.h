@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageUpdateFlag.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableViewPages.h"
 
@@ -76,7 +77,6 @@ public:
     static constexpr DWORD kFactorHelp = 0x8070010C;
 
     CFactorPropPage();
-    ~CFactorPropPage() override;
     CLSID GetPageClassID() const override;
 
     // The edit is closed while the table reads from the instrument.
@@ -91,9 +91,8 @@ protected:
 
 private:
     double m_dFactor = 0.0;
-    int m_bUpdate = 0;
+    PhotoTbl::CPageUpdateFlag m_updateFlag;
     QLineEdit* m_factor = nullptr;
-    QCheckBox* m_update = nullptr;
 };
 
 } // namespace StandardGrid

@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/VariantArrays.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
@@ -14,22 +15,12 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-namespace {
-
-bool isDoubleArray(const VARIANT& v)
-{
-    return v.vt == (VT_ARRAY | VT_R8);
-}
-
-} // namespace
-
 LONG CStandardReadings::Add(const QString& column, const QString& sampleId, const QString& sampleType,
                             const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
 {
     // An unknown column or sample changes nothing.
-    auto* wavelength = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(column, FALSE));
-    if (!wavelength || wavelength->m_nTablePos < 1 || m_table.TitledRows().RowOfSample(sampleId) < 1 ||
-        !m_table.Grid())
+    if (!m_table.Model().FindPlacedWavelengthColumn(column) ||
+        m_table.TitledRows().RowOfSample(sampleId) < 1 || !m_table.Grid())
         return 1;
     const QString typeText = m_table.ExpandSampleTypeCode(sampleType);
     const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);
@@ -126,9 +117,9 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
                               const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
+        CWavelengthColNode* column = m_table.Model().FindPlacedWavelengthColumn(columnName);
         const short row = m_table.TitledRows().RowOfSample(sampleId);
-        if (!column || row < 1 || column->m_nTablePos < 1)
+        if (!column || row < 1)
             return FALSE;
         if (m_table.Model().GetRowPosBySampleIdName(sampleId) < 1)
             m_table.AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
@@ -148,7 +139,7 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         // The value: a spectrum evaluated as the column is set up, or the plain reading.
         double value = kInvalidValue;
         const bool evaluatesSpectra = column->m_nRangeKind != 0;
-        if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
+        if (evaluatesSpectra && IsDoubleArray(x) && IsDoubleArray(y)) {
             std::vector<double> xs, ys;
             // Wavelengths and values must pair up; anything else is no reading.
             if (PhotoTbl::VariantToDoubleArray(x, xs) && PhotoTbl::VariantToDoubleArray(y, ys) &&

@@ -36,7 +36,7 @@ CStandardTableWrite::~CStandardTableWrite()
 void CStandardTableWrite::notSaved(const QString& sampleId)
 {
     m_table.DeleteSample(sampleId);
-    m_table.History().SendRow(sampleId, 5);
+    m_table.History().SendRow(sampleId, historyNotSaved);
 }
 
 BOOL CStandardTableWrite::confirmUnreadTail(int& kept, HRESULT& result)
@@ -54,7 +54,7 @@ void CStandardTableWrite::reduceTemplate()
     const int count = int(m_ids.size());
     CColumnNode* idColumn = m_table.Model().FindColumnByType(colSampleId);
     const bool singlePoint = m_table.Calibration().IsSinglePointCalibration();
-    const short gridRows = m_table.Grid() ? short(m_table.Grid()->GetRowCount()) : short(0);
+    const short gridRows = m_table.View().GridRows();
     short rows = gridRows;
     if (m_table.RepeatState().m_nRepetitionCount > 1) {
         if (singlePoint) {

@@ -58,9 +58,9 @@ LONG CResultColumns::add(short kind, UINT descriptionId, const QString& name, BO
                                                QString(), kNoValue);
     m_table.MarkModified();
     if (!modEqu.isEmpty())
-        m_table.History().Send(3, name, modEqu);
+        m_table.History().Send(historyModified, name, modEqu);
     else
-        m_table.History().Send(0, name, addEqu.isEmpty() ? unkString(IDS_UNK_COLUMN) : addEqu);
+        m_table.History().Send(historyAdded, name, addEqu.isEmpty() ? unkString(IDS_UNK_COLUMN) : addEqu);
     m_table.NotifyPagesChanged();
     return 0;
 }

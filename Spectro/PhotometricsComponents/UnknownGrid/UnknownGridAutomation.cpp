@@ -61,10 +61,8 @@ void CUnknownGridAutomation::SetDefaultSampleIDName(const QString& name)
         ids->m_strDefaultName = name;
         // The row that showed the old stem takes the new one while it holds no data.
         const short row = m_table.Model().GetRowPosBySampleIdName(old);
-        if (row >= 1 && !m_table.View().HasWavelengthReading(old) && m_table.Grid()) {
-            m_table.Model().RenameSampleId(name, old);
-            m_table.Grid()->SetCellText(ROWCOL(row), 1, name);
-        }
+        if (row >= 1 && !m_table.View().HasWavelengthReading(old) && m_table.Grid())
+            m_table.View().RenameSampleAtRow(row, old, name);
         // The samples still to be read follow the new stem: after the last read one, or from
         // the first repeat of a sample whose repeats are running.
         const CTableRepeatState& repeats = m_table.RepeatState();
@@ -231,7 +229,7 @@ LONG CUnknownGridAutomation::ChangeWLColumnName(const QString& oldName, const QS
             m_table.EntryState().SetCurveColumnName(newName);
         m_table.MarkModified();
         emit m_table.BoundPropertyChanged(DISPID_UPDATELIST);
-        m_table.History().Send(3, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));
+        m_table.History().Send(historyModified, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));
         if (m_table.Grid())
             m_table.Grid()->Redraw();
         return 0;

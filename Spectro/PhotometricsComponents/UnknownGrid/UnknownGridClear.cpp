@@ -15,8 +15,6 @@ using namespace PhotoTbl;
 
 namespace {
 
-constexpr int kHistoryClearedAll = 6;
-
 // Columns that only hold what the cleared samples brought with them.
 bool holdsSampleDataSets(const CColumnNode& column)
 {
@@ -89,7 +87,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             if (CSampleIDColNode* ids = sampleIdColumn())
                 ids->SetDefaultCurrentSample();
         if (held)
-            AddHistoryText(kHistoryClearedAll, tableString(IDS_ROW_DATA));
+            AddHistoryText(historyClearedAll, tableString(IDS_ROW_DATA));
         Grid()->SetCurrentCell(1, 1);
         m_bClearingRows = 0;
     }

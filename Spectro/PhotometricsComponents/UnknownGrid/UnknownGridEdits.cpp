@@ -101,7 +101,7 @@ void CUnknownGridCtrl::StoreSampleIdEdit(short row, const QString& text)
     if (!old.isEmpty() && name != old) {
         View().SetCellText(row, 1, name);
         Model().RenameSampleId(name, old);
-        History().SendCellChange(3, true, old, ids->m_strName, old, name);
+        History().SendCellChange(historyModified, true, old, ids->m_strName, old, name);
         if (RowOperations().IsAutoFillSelected() && !View().HasWavelengthReading(name))
             ids->m_strDefaultName = name;
         MarkModified();
@@ -189,8 +189,8 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
         }
         View().SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
-            History().SendCellChange(3, column.m_nColumnType == colSampleId, sample, column.m_strName,
-                                     oldText, shown);
+            History().SendCellChange(historyModified, column.m_nColumnType == colSampleId, sample,
+                                     column.m_strName, oldText, shown);
         // The columns computed from a factor follow its edit (with repeats the averaging does).
         if (column.m_nColumnType == colFactor &&
             (RepeatState().m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))

@@ -26,7 +26,7 @@ const OrvexaStringEntry kPageStrings[] = {
     {IDS_UNK_PAGE_COLUMNS, "Columns"},
     {IDS_UNK_PAGE_ROWS, "Rows"},
 };
-const PhotoTbl::TablePageTexts kPageTexts{"UnknownGridPages", kPageStrings};
+const PhotoTbl::TableTexts kPageTexts{"UnknownGridPages", kPageStrings};
 
 const PhotoTbl::TableViewPageKinds kViewPages{
     {CLSID_UnkViewColsPropPage, IDS_UNK_PAGE_COLUMNS, 22402, "UnknownColumnsPage", unkPageString, false},

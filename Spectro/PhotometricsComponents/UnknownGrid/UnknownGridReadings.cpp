@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/VariantArrays.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/SampleNaming.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
@@ -18,15 +19,6 @@ namespace UnknownGrid {
 
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
-
-namespace {
-
-bool isDoubleArray(const VARIANT& v)
-{
-    return v.vt == (VT_ARRAY | VT_R8);
-}
-
-} // namespace
 
 bool CUnknownGridCtrl::IsBlankRow(int row)
 {
@@ -97,9 +89,9 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
                                     const QString& time, const QString& date)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(columnName, FALSE));
+        CWavelengthColNode* column = Model().FindPlacedWavelengthColumn(columnName);
         short row = TitledRows().RowOfSample(sampleId);
-        if (!column || row < 1 || column->m_nTablePos < 1)
+        if (!column || row < 1)
             return 0;
         if (Model().GetRowPosBySampleIdName(sampleId) < 1)
             AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
@@ -114,7 +106,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         // The value: a spectrum evaluated as the column is set up, or the plain reading.
         double value = kInvalidValue;
         const bool evaluatesSpectra = column->m_nRangeKind != 0;
-        if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
+        if (evaluatesSpectra && IsDoubleArray(x) && IsDoubleArray(y)) {
             std::vector<double> xs, ys;
             if (VariantToDoubleArray(x, xs) && VariantToDoubleArray(y, ys)) {
                 column->SetSpectrum(ys, xs);

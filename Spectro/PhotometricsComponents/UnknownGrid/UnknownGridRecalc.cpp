@@ -21,9 +21,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-constexpr int kHistoryAdded = 0;
-constexpr int kHistoryModified = 3;
-
 bool hidesOnlyInUserEntry(short type)
 {
     return type == sampleRepeat || type == sampleStdDev || type == sampleStdErr || type == sampleBlankRepeat;
@@ -56,10 +53,10 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             EntryState().SetCurveColumnName(record.m_strName);
             MarkModified();
             if (changed && hadCurve)
-                History().Send(kHistoryModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
+                History().Send(historyModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
                                unkString(IDS_UNK_RAW_DATA));
             else
-                History().Send(kHistoryAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
+                History().Send(historyAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
             Storage().SetCalibrationDataFlag(TRUE);
             if (CColumnNode* column = Model().FindColumnByName(record.m_strName, FALSE))
                 applyCurveRecord(*column, record);
@@ -71,7 +68,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
             ReportCalibrationChanges(record, earlier);
         else if (type == CTableCalibrationData::kKFactorType)
-            History().Send(kHistoryAdded, curve,
+            History().Send(historyAdded, curve,
                            QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),
                                                        unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
         // The table keeps the record's type and curve settings whatever the type.

@@ -182,7 +182,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             }
             for (int i = kept; i < count; ++i) {
                 DeleteSample(ids[i]);
-                AddRowHistory(ids[i], 5);
+                AddRowHistory(ids[i], historyNotSaved);
             }
             if (Grid())
                 Grid()->SetEntryRowCount(short(kept));

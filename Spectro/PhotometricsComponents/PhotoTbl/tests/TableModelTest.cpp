@@ -88,6 +88,26 @@ QString nameOf(const CColumnNode* c)
     return c ? c->m_strName : QStringLiteral("-");
 }
 
+// A reading goes only to an undeleted wavelength column that stands in the table.
+TEST(TableModelColumns, AReadingsColumnIsAPlacedWavelengthColumn)
+{
+    RecordedFailures failures;
+    ScopedTableFailureReport report{failures};
+    CTableModel model;
+    addColumn<CWavelengthColNode>(model, "A500", colWavelength, 5);
+    addColumn<CWavelengthColNode>(model, "A260", colWavelength, 0);
+    addColumn<CWavelengthColNode>(model, "A280", colWavelength, 6).SetDeleted(TRUE);
+    addColumn<CFactorColNode>(model, "F1", colFactor, 7);
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {{"a500", "A500"}, {"A260", "-"}, {"A280", "-"}, {"F1", "-"}, {"A999", "-"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nameOf(model.FindPlacedWavelengthColumn(QLatin1String(c.name))), QLatin1String(c.expected))
+            << c.name;
+    EXPECT_TRUE(failures.texts.isEmpty());
+}
+
 TEST(TableModelColumns, TheLookUpsFollowTheColumnRules)
 {
     ASSERT_EQ(QCoreApplication::instance()->metaObject()->className(), QByteArray("QCoreApplication"));
