@@ -700,7 +700,10 @@ endfunction()
 #        {"name": "IDS_X", "number": 123 or "<C++ expression>" (none: the one before plus one),
 #         "comment": [...], "note": "...",
 #         "table_comment": [...], "text": "..."}, ...], "end_comment": [...]}, ...],
-#    "texts": [{"key": "<C++ expression over the ids>", "table_comment": [...], "text": "..."}, ...]}
+#    "texts": [{"key": "<C++ expression over the ids>", "table_comment": [...], "text": "..."}, ...],
+#    "includes": ["<header>", ...]}
+# "includes" are headers the ids header includes, for numbers taken from ids declared there (the
+# container's command ids, say: {"name": "ID_FILE_OPEN", "number": "TEVCommand::ID_FILE_OPEN"}).
 # From <dir>/<Name>.json the configure step writes, below the build folder's strings/ folder (an
 # include folder of <target> and its users), <dir>/<Name>.ids.h, the ids as enums (the header
 # <dir>/<Name>.h includes it), and <dir>/<Name>.table.inc, the texts as entries of an
@@ -763,6 +766,14 @@ function(orvexa_string_table target)
     string(APPEND head "#include \"Platform/Base/WinTypes.h\"\n")
     if(uses_dialog_ids)
       string(APPEND head "#include \"Spectro/ModuleFramework/DialogTextId.h\"\n")
+    endif()
+    string(JSON count ERROR_VARIABLE missing LENGTH "${doc}" includes)
+    if(NOT missing AND count GREATER 0)
+      math(EXPR count "${count} - 1")
+      foreach(i RANGE ${count})
+        string(JSON header GET "${doc}" includes ${i})
+        string(APPEND head "#include \"${header}\"\n")
+      endforeach()
     endif()
     set(ids "${head}\nnamespace ${namespace} {\n${ids}\n} // namespace ${namespace}\n")
     string(JSON count ERROR_VARIABLE missing LENGTH "${doc}" texts)

@@ -1,43 +1,28 @@
 // Command, string and resource ids of the container program.
 #pragma once
 
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Base/WinTypes.h"
 
 namespace Container {
 
-// Commands of the class library that the container's menus and main tool bar carry.
-enum : UINT {
-    ID_FILE_NEW = 57600,
-    ID_FILE_OPEN = 57601,
-    ID_FILE_SAVE = 57603,
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_DIRECT = 57608,
-    ID_FILE_PRINT_PREVIEW = 57609,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_PASTE = 57637,
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
-    ID_HELP_FINDER = 57667,
-    ID_HELP = 57670,
-    ID_VIEW_TOOLBAR = 59392,
-    ID_VIEW_STATUS_BAR = 59393,
-};
+// Commands of the class library that the container's menus and main tool bar carry, and its Lock
+// and Log Out, which every module's menus carry too.
+using enum TEVCommand::Id;
 
 // The container's own commands.
 enum : UINT {
-    ID_WINDOW_REPORT = 30054,     // Window > "&Report Generator"; the report generator's record
-    ID_TOOLS_CUSTOMIZE = 30073,   // Tools > "&Customize..."
-    ID_WINDOW_CLOSE = 30076,      // Window > "C&lose"
-    ID_WINDOW_CLOSE_ALL = 30077,  // Window > "Close &All"
-    ID_APP_LOCK = 30185,          // "Lock this Application"
-    ID_USER_TOOL_FIRST = 30080,   // Tools: the user's own programs, one command each
+    ID_WINDOW_REPORT = 30054,    // Window > "&Report Generator"; the report generator's record
+    ID_TOOLS_CUSTOMIZE = 30073,  // Tools > "&Customize..."
+    ID_WINDOW_CLOSE = 30076,     // Window > "C&lose"
+    ID_WINDOW_CLOSE_ALL = 30077, // Window > "Close &All"
+    ID_USER_TOOL_FIRST = 30080,  // Tools: the user's own programs, one command each
     ID_USER_TOOL_LAST = 30089,
-    ID_UNDO_BUTTON = 30069,       // the main tool bar's Undo button
+    ID_UNDO_BUTTON = 30069, // the main tool bar's Undo button
     ID_UNDO_MULTIPLE = 30070,
-    ID_REDO_BUTTON = 30071,       // the main tool bar's Redo button
+    ID_REDO_BUTTON = 30071, // the main tool bar's Redo button
     ID_REDO_MULTIPLE = 30072,
-    ID_MODULE_FIRST = 0xFF00,     // the modules' Window items and tool-bar buttons
+    ID_MODULE_FIRST = 0xFF00, // the modules' Window items and tool-bar buttons
     ID_MODULE_LAST = 0xFF14,
 };
 

@@ -6,6 +6,7 @@
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Com/Runtime.h"
 #include "Platform/Registry/Registry.h"
 
@@ -26,8 +27,8 @@ constexpr LONG TEV_AMBIENT_GLP_COMPLIANT = 2;
 constexpr LONG TEV_AMBIENT_SECURITY_ENABLE = 6;
 
 // The first and last of the sixteen recent-file commands.
-constexpr UINT ID_FILE_MRU_FIRST = 57616;
-constexpr UINT ID_FILE_MRU_LAST = 57631;
+using TEVCommand::ID_FILE_MRU_FIRST;
+using TEVCommand::ID_FILE_MRU_LAST;
 
 struct ITEVContainer : IUnknown {
     static constexpr IID iid = makeGuid("{A345B720-1797-11D0-9222-0800096BCA1F}");

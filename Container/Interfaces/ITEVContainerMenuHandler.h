@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Com/Unknown.h"
 
 // Command ids of the container's own commands.
@@ -13,9 +14,9 @@ constexpr UINT ID_TEV_VIEW_INSTRUMENT_BAR = 30060;
 constexpr UINT ID_TEV_INSTRUMENT_ADD = 30061;
 constexpr UINT ID_TEV_INSTRUMENT_REMOVE = 30062;
 constexpr UINT ID_TEV_INSTRUMENT_CONFIGURE = 30063;
-constexpr UINT ID_TEV_LOG_OUT = 30066;
-constexpr UINT ID_TEV_VIEW_TOOLBAR = 59392;
-constexpr UINT ID_TEV_VIEW_STATUS_BAR = 59393;
+constexpr UINT ID_TEV_LOG_OUT = TEVCommand::ID_APP_LOG_OUT;
+constexpr UINT ID_TEV_VIEW_TOOLBAR = TEVCommand::ID_VIEW_TOOLBAR;
+constexpr UINT ID_TEV_VIEW_STATUS_BAR = TEVCommand::ID_VIEW_STATUS_BAR;
 
 struct ITEVContainerMenuHandler : IUnknown {
     static constexpr IID iid = makeGuid("{9A63B561-C630-11D0-BFE1-080009A418EF}");

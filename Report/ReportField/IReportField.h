@@ -1,6 +1,7 @@
 // The linked text field of report pages: class ids, dispatch ids and texts.
 #pragma once
 
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Com/Automation.h"
 
 namespace ReportField {
@@ -31,8 +32,8 @@ enum : UINT {
     IDS_TEXT_LINKS = 102,       // "Text Links"
     IDS_LINKED_TEXT = 103,      // "Linked Text"
     IDM_REPORTFIELD_MENU = 202, // the context menu: Copy
-    ID_EDIT_COPY = 0xE122,
 };
+using TEVCommand::ID_EDIT_COPY;
 
 // The built-in text of an id.
 QString reportFieldString(UINT id);

@@ -16,6 +16,7 @@
 
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/IntlDateTime.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Report/ReportMaker/PrinterCfg.h"
 #include "Report/ReportMaker/RGCntrItem.h"
 #include "Report/ReportMaker/RGModule.h"
@@ -53,11 +54,9 @@ enum : UINT {
     ID_PAGE_DELETE = 30651,
     ID_PAGE_SETUP = 30771,
     ID_PAGE_INSERT = 30778,
-    ID_FILE_NEW = 57600,
-    ID_FILE_OPEN = 57601,
-    ID_FILE_SAVE = 57603,
-    ID_FILE_SAVE_AS = 57604,
 };
+// The file commands are the container's.
+using enum TEVCommand::Id;
 
 // The most pages a report may have, page 0 included.
 inline constexpr DWORD kMaxReportPages = 10000;

@@ -11,6 +11,7 @@
 #include "Report/ReportMaker/ZoomScrollView.h"
 
 #include "Common/TevUtil/ContextMenu.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 
 #include <QMargins>
 #include <QPointer>
@@ -62,7 +63,6 @@ enum : UINT {
     ID_MODULE_MENU = 30556,
     ID_CONTEXT_MENU = 30554,
     ID_INSERT_OBJECT = 57856,
-    ID_EDIT_CLEAR = 57632,
     IDS_CREATE_FAILED = 30702,   // "Failed to create object.  Make sure the object is entered in ..."
     IDS_OBJECT_ORDER = 30524,    // "O&bject Order"
     IDS_INSERT_OBJECT = 30910,   // "Insert O&bject"
@@ -81,7 +81,6 @@ enum : UINT {
     ID_OLE_OBJECT_PROPERTIES = 57860,
     IDS_OBJECT_PROPERTIES = 30791, // "%s Properties"
     IDC_LINK_PANE = 1001,          // the link pane's window
-    ID_FILE_PRINT_DIRECT = 57608,  // print without the print dialog
     ID_PREVIEW_AND_CLOSE = 30926,  // preview, then close or hand back the window
 };
 

@@ -2,6 +2,7 @@
 // and the view's two pop-ups. Every item carries its command id in the property "commandId".
 #pragma once
 
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Base/WinTypes.h"
 
 class QMenu;
@@ -20,8 +21,6 @@ enum : UINT {
     ID_VIEW_STYLE_BAR = 30787,
     ID_VIEW_OBJECT_BAR = 30790,
     ID_VIEW_OUTPUT = 30793,
-    ID_VIEW_TOOLBAR = 59392,
-    ID_VIEW_STATUS_BAR = 59393,
     ID_ZOOM_IN = 30923,
     ID_ZOOM_OUT = 30924,
     ID_SETTINGS = 30786,
@@ -36,19 +35,9 @@ enum : UINT {
     ID_SEND_TO_BACK = 30754,
     ID_BRING_FORWARD = 30755,
     ID_SEND_BACKWARD = 30756,
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_PREVIEW = 57609,
-    ID_FILE_MRU_FIRST = 57616,
-    ID_APP_EXIT = 57665,
-    ID_APP_LOCK = 30185,
-    ID_APP_LOG_OUT = 30066,
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_REDO = 57644,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_PASTE = 57637,
-    ID_EDIT_PASTE_SPECIAL = 57639,
 };
+// The standard ones are the container's, the same in every module.
+using enum TEVCommand::Id;
 
 inline constexpr char kCommandIdProperty[] = "commandId";
 

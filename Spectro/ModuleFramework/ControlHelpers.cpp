@@ -4,6 +4,7 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/SecureObject.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/ModuleFramework/ControlWrapper.h"
 
@@ -60,15 +61,14 @@ void OcxClipboardCommand(CControlWrapper* control, int command)
 
 int OcxClipboardCommandOf(UINT id, UINT selectAllId)
 {
-    constexpr UINT kCopy = 57634, kCut = 57635, kPaste = 57637;
     if (id == selectAllId)
         return OcxSelectAll;
     switch (id) {
-    case kCut:
+    case TEVCommand::ID_EDIT_CUT:
         return OcxCut;
-    case kCopy:
+    case TEVCommand::ID_EDIT_COPY:
         return OcxCopy;
-    case kPaste:
+    case TEVCommand::ID_EDIT_PASTE:
         return OcxPaste;
     default:
         return -1;

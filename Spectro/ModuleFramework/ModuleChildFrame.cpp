@@ -5,6 +5,7 @@
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Resources/ToolBarStrip.h"
 
 #include <QCloseEvent>
@@ -48,11 +49,11 @@ static_assert(std::size(kHandlers) == size_t(CModuleChildFrame::ContainerCommand
 } // namespace
 
 const CModuleChildFrame::ContainerCommandId CModuleChildFrame::kSharedContainerCommands[5] = {
-    {57643, ContainerCommand::EditUndo},      // ID_EDIT_UNDO
-    {57644, ContainerCommand::EditRedo},      // ID_EDIT_REDO
-    {59392, ContainerCommand::ViewToolBar},   // ID_VIEW_TOOLBAR
-    {59393, ContainerCommand::ViewStatusBar}, // ID_VIEW_STATUS_BAR
-    {30066, ContainerCommand::Restart},       // the container's Log Out
+    {TEVCommand::ID_EDIT_UNDO, ContainerCommand::EditUndo},
+    {TEVCommand::ID_EDIT_REDO, ContainerCommand::EditRedo},
+    {TEVCommand::ID_VIEW_TOOLBAR, ContainerCommand::ViewToolBar},
+    {TEVCommand::ID_VIEW_STATUS_BAR, ContainerCommand::ViewStatusBar},
+    {TEVCommand::ID_APP_LOG_OUT, ContainerCommand::Restart},
 };
 
 CModuleChildFrame::CModuleChildFrame(std::span<const ContainerCommandId> containerCommands,

@@ -1,6 +1,6 @@
 #include "Spectro/ModuleFramework/ModuleMenu.h"
 
-#include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -9,21 +9,7 @@
 
 namespace Spectrum {
 
-namespace {
-
-// The container's commands, the same in every module (the recent files' come with its interface).
-enum : UINT {
-    ID_APP_EXIT = 57665,
-    ID_APP_LOCK = 30185,
-    ID_APP_LOG_OUT = 30066,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_PASTE = 57637,
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_REDO = 57644,
-};
-
-} // namespace
+using namespace TEVCommand; // the container's commands, the same in every module
 
 const ModuleMenuRow kFileMenuEnd[6] = {
     {ID_FILE_MRU_FIRST, "Recent File"}, {kMenuSeparator, nullptr}, {ID_APP_LOCK, "Loc&k"},

@@ -268,9 +268,9 @@ public:
     static ComPtr<FakeMenuHandler> create() { return ComPtr<FakeMenuHandler>(new FakeMenuHandler); }
 
     // Ids for the commands without a fixed id of their own.
-    static constexpr UINT UndoCommand = 57643;    // ID_EDIT_UNDO
-    static constexpr UINT RedoCommand = 57644;    // ID_EDIT_REDO
-    static constexpr UINT NewFileCommand = 57600; // ID_FILE_NEW
+    static constexpr UINT UndoCommand = TEVCommand::ID_EDIT_UNDO;
+    static constexpr UINT RedoCommand = TEVCommand::ID_EDIT_REDO;
+    static constexpr UINT NewFileCommand = TEVCommand::ID_FILE_NEW;
 
     std::vector<UINT> commands;
     std::map<UINT, bool> enabled;

@@ -17,6 +17,7 @@
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Spectro/Kinetics/Document/DialogHelpers.h"
 #include "Spectro/Kinetics/Document/OrvexaInstrument.h"
 #include "Spectro/Kinetics/Files/Data/MMFileManager.h"
@@ -124,8 +125,6 @@ enum KineRight : UINT {
 
 // Context-menu commands the document adds to hosted controls.
 enum : UINT { ID_CONTEXT_PRINT = 42000, ID_CONTEXT_PROPERTIES = 42001, ID_CONTEXT_SPEED_PRINT = 42002 };
-// The command the Print item sends to the child frame (Print).
-inline constexpr UINT ID_CONTEXT_PRINT_COMMAND = 57607;
 // The command the Properties item sends to the child frame.
 inline constexpr UINT ID_KINETICS_PROPERTIES = 23032;
 // The data list control, which gets "Speed Print" first.
@@ -188,7 +187,7 @@ public:
     }
     // None of these deletes a file: each save is written beside the old file and renamed over it
     // once complete, so a failed save leaves the old file as it was and the file modified.
-    enum : UINT { ID_FILE_SAVE_AS_COMMAND = 57604 };
+    enum : UINT { ID_FILE_SAVE_AS_COMMAND = TEVCommand::ID_FILE_SAVE_AS };
     // Every file of the four managers, modified or not, in manager order; files whose folder is
     // missing or cannot be written are listed in one message at the end (23801). The container's
     // periodic auto-save runs the same.

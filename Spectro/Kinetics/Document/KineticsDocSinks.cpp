@@ -151,7 +151,7 @@ HRESULT CKineticsDoc::Parts::InvokeCommand(UINT command, IUnknown*)
         emit doc->frameCommand(ID_KINETICS_PROPERTIES);
     // Print runs the window's Print command.
     if (doc && command == ID_CONTEXT_PRINT)
-        emit doc->frameCommand(ID_CONTEXT_PRINT_COMMAND);
+        emit doc->frameCommand(TEVCommand::ID_FILE_PRINT);
     // The data list's print of everything comes with the data list's own printing.
     return S_OK;
 }

@@ -114,8 +114,6 @@ const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_EDIT_SECURITY, Container::EditSecurity},
     {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
 };
-static_assert(ID_EDIT_UNDO == 57643 && ID_EDIT_REDO == 57644 && ID_VIEW_TOOLBAR == 59392 &&
-              ID_VIEW_STATUS_BAR == 59393 && ID_APP_LOG_OUT == 30066);
 
 // The document's file commands, run when their update handler enables them.
 struct DocCommand {

@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Document/PhotoContextMenu.h"
 
 #include "Common/TevUtil/ContextMenu.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
@@ -20,7 +21,6 @@ using Spectrum::CTEVManageState;
 
 namespace {
 
-constexpr UINT kPrintCommand = 57607;
 constexpr UINT kPropertiesCommand = 22905;
 
 // The context menu's commands: the command each stands for and its status text.
@@ -28,7 +28,7 @@ struct ContextItem {
     UINT id, command, prompt;
 };
 constexpr ContextItem kContextItems[] = {
-    {ID_CONTEXT_PRINT, kPrintCommand, IDS_CONTEXT_PRINT_PROMPT},
+    {ID_CONTEXT_PRINT, TEVCommand::ID_FILE_PRINT, IDS_CONTEXT_PRINT_PROMPT},
     {ID_CONTEXT_PROPERTIES, kPropertiesCommand, IDS_CONTEXT_PROPERTIES_PROMPT},
     {ID_CONTEXT_METHOD, CPhotoDocCommands::ID_METHOD, IDS_PROMPT_METHOD},
     {ID_CONTEXT_BLANKS, CPhotoDocCommands::ID_BLANK_SUBTRACTION, IDS_PROMPT_BLANKS},
@@ -98,7 +98,7 @@ HRESULT CPhotoContextMenu::InvokeCommand(UINT command)
     if (!item)
         return E_INVALIDARG;
     // Print and properties are the window's; the others the document's own commands.
-    if (item->command == kPrintCommand || item->command == kPropertiesCommand) {
+    if (item->command == TEVCommand::ID_FILE_PRINT || item->command == kPropertiesCommand) {
         if (m_doc.GetCommandHandler())
             m_doc.GetCommandHandler()(item->command);
     } else {

@@ -7,6 +7,7 @@
 // It keeps no state: each use works on its document's controls and report generator.
 #pragma once
 
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Base/WinTypes.h"
 
 #include <QString>
@@ -21,7 +22,9 @@ class CPhotoDoc;
 class CPhotoPrinting {
 public:
     enum Mode : int { ModePrint = 0, ModePrintDirect = 1, ModePreview = 2 };
-    enum : UINT { ID_FILE_PRINT = 57607, ID_FILE_PRINT_DIRECT = 57608, ID_FILE_PRINT_PREVIEW = 57609 };
+    using TEVCommand::Id::ID_FILE_PRINT;
+    using TEVCommand::Id::ID_FILE_PRINT_DIRECT;
+    using TEVCommand::Id::ID_FILE_PRINT_PREVIEW;
 
     explicit CPhotoPrinting(CPhotoDoc& document) : m_doc(document) {}
 

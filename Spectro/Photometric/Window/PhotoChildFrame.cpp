@@ -60,8 +60,6 @@ const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_VIEW_CONTAINER_INSTRUMENT_BAR, Container::ViewInstrumentBar},
     {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
 };
-static_assert(ID_EDIT_UNDO == 57643 && ID_EDIT_REDO == 57644 && ID_VIEW_TOOLBAR == 59392 &&
-              ID_VIEW_STATUS_BAR == 59393 && ID_APP_LOG_OUT == 30066);
 
 // The panes by kind are the splitter's quadrants, rows first.
 static_assert(CPhotoChildFrame::kPaneCount == Spectrum::kQuadrantCount);

@@ -4,6 +4,7 @@
 // the document CSpectrumDoc (SpectrumDoc.h) holds, which it reaches through the document it is given.
 #pragma once
 
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Guid.h"
 #include "Spectro/ModuleFramework/PrintPresetsPage.h"
@@ -36,9 +37,9 @@ public:
         ID_FILE_PROPERTIES_COMMAND = 21063,
         ID_SETTINGS_COMMAND = 21071,
         ID_PROPERTIES_COMMAND = 21072, // run by the frame; the document only decides the update
-        ID_PRINT_COMMAND = 57607,
-        ID_PRINT_DIRECT_COMMAND = 57608,
-        ID_PRINT_PREVIEW_COMMAND = 57609,
+        ID_PRINT_COMMAND = TEVCommand::ID_FILE_PRINT,
+        ID_PRINT_DIRECT_COMMAND = TEVCommand::ID_FILE_PRINT_DIRECT,
+        ID_PRINT_PREVIEW_COMMAND = TEVCommand::ID_FILE_PRINT_PREVIEW,
     };
     // The method sheet with the instrument attached; after OK the method goes to the instrument and
     // the counts of a series that is no longer selected start again.

@@ -4,6 +4,7 @@
 // (SpectrumDoc.h), which it reaches through the document it is given.
 #pragma once
 
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Platform/Base/WinTypes.h"
 #include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
@@ -36,7 +37,11 @@ public:
     // Whether the file has unsaved changes, its data or its analysis results; stored as the file's flag.
     BOOL IsFileModified(const QString& file);
     BOOL FindModifiedFile(QString& file);
-    enum : UINT { ID_SAVE_COMMAND = 57603, ID_SAVE_ALL_COMMAND = 21068, ID_SAVE_AS_COMMAND = 57604 };
+    enum : UINT {
+        ID_SAVE_COMMAND = TEVCommand::ID_FILE_SAVE,
+        ID_SAVE_ALL_COMMAND = 21068,
+        ID_SAVE_AS_COMMAND = TEVCommand::ID_FILE_SAVE_AS
+    };
     // The points a file of the earlier package holds at most.
     static constexpr long kMaxLumetaPoints = 16000;
     // Saving writes the new file beside the old one and renames it over the old one once it is

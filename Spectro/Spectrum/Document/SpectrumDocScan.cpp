@@ -8,6 +8,7 @@
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
+#include "Container/Interfaces/TEVCommandIds.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/ManageState.h"
@@ -540,7 +541,6 @@ enum : UINT {
     ID_STOP_SCAN = 21047,
     ID_CONNECT = 21087,
     ID_DISCONNECT = 21088,
-    ID_FILE_OPEN_COMMAND = 57601,
 };
 
 struct DocCommand {
@@ -565,7 +565,7 @@ const DocCommand kDocCommands[] = {
      [](CSpectrumDoc& d, CCmdUI* ui) { d.GetSaving().OnUpdateFileSaveAll(ui); }},
     {CDocumentSaving::ID_SAVE_AS_COMMAND, [](CSpectrumDoc& d) { d.GetSaving().OnFileSaveAs(); },
      [](CSpectrumDoc& d, CCmdUI* ui) { d.GetSaving().OnUpdateFileSaveAs(ui); }},
-    {ID_FILE_OPEN_COMMAND, [](CSpectrumDoc& d) { d.GetOpening().OnFileOpen(); },
+    {TEVCommand::ID_FILE_OPEN, [](CSpectrumDoc& d) { d.GetOpening().OnFileOpen(); },
      [](CSpectrumDoc& d, CCmdUI* ui) { d.GetOpening().OnUpdateFileOpen(ui); }},
     {CMethodAndPrintCommands::ID_EDIT_METHOD_COMMAND, [](CSpectrumDoc& d) { d.GetCommands().OnEditMethod(); },
      [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCommands().OnUpdateEditMethod(ui); }},
