@@ -2,6 +2,19 @@
 
 namespace PhotoTbl {
 
+namespace {
+
+// A one-dimensional array whose elements are of the type its label says: an element is copied
+// out at the array's own element size, so a mislabelled array would overrun the reader's value.
+bool isVectorOf(const VARIANT& value, VARTYPE type)
+{
+    VARTYPE held = VT_EMPTY;
+    return value.vt == (VT_ARRAY | type) && value.parray && SafeArrayGetDim(value.parray) == 1 &&
+           SUCCEEDED(SafeArrayGetVartype(value.parray, &held)) && held == type;
+}
+
+} // namespace
+
 void StringArrayToVariant(VARIANT* out, const QStringList& texts)
 {
     if (!out)
@@ -13,7 +26,7 @@ void StringArrayToVariant(VARIANT* out, const QStringList& texts)
 
 BOOL VariantToStringArray(const VARIANT& value, QStringList& texts)
 {
-    if (value.vt != (VT_ARRAY | VT_BSTR))
+    if (!isVectorOf(value, VT_BSTR))
         return FALSE;
     texts += Platform::Com::ReadBstrVector(&value);
     return TRUE;
@@ -21,7 +34,7 @@ BOOL VariantToStringArray(const VARIANT& value, QStringList& texts)
 
 BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values)
 {
-    if (value.vt != (VT_ARRAY | VT_R8) || !value.parray)
+    if (!isVectorOf(value, VT_R8))
         return FALSE;
     LONG lower = 0, upper = -1;
     if (FAILED(SafeArrayGetLBound(value.parray, 1, &lower)) ||

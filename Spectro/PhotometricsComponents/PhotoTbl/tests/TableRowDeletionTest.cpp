@@ -149,6 +149,25 @@ TEST(TableVariants, ArraysInAndOut)
     EXPECT_FALSE(PhotoTbl::VariantToStringArray(d, back));
 }
 
+// A host's array whose label names other elements than it holds is refused, not read at the
+// label's element size (an array of VARIANTs read as numbers or texts overran the value read).
+TEST(TableVariants, MislabelledArraysAreRefused)
+{
+    Platform::Com::Variant held;
+    held.parray = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+    ASSERT_TRUE(held.parray);
+    std::vector<double> values;
+    QStringList texts;
+    held.vt = VT_ARRAY | VT_R8;
+    EXPECT_FALSE(PhotoTbl::VariantToDoubleArray(held, values));
+    held.vt = VT_ARRAY | VT_BSTR;
+    EXPECT_FALSE(PhotoTbl::VariantToStringArray(held, texts));
+    EXPECT_TRUE(Platform::Com::ReadBstrVector(&held).isEmpty());
+    EXPECT_TRUE(values.empty());
+    EXPECT_TRUE(texts.isEmpty());
+    held.vt = VT_ARRAY | VT_VARIANT;
+}
+
 TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)
 {
     TevUtil::ScopedRecordingMessages messages;
