@@ -333,8 +333,7 @@ template <class Control> class DispatchTable {
 public:
     using Member = DispatchMember<Control>;
     // The class of the part that the control's member Part hands out.
-    template <auto Part>
-    using PartOf = std::remove_reference_t<decltype((std::declval<Control&>().*Part)())>;
+    template <auto Part> using PartOf = std::remove_reference_t<decltype((std::declval<Control&>().*Part)())>;
 
     DispatchTable(std::initializer_list<Member> members) : m_members(members) {}
 
@@ -361,7 +360,8 @@ public:
     template <auto Part, auto Row> static Member onPart(DISPID id, const char* name)
     {
         const auto row = Row(id, name);
-        return {id, name, row.kind, row.args, [](Control& control, WORD flags, DispatchCall& call) -> HRESULT {
+        return {id, name, row.kind, row.args,
+                [](Control& control, WORD flags, DispatchCall& call) -> HRESULT {
                     return Row(0, nullptr).invoke((control.*Part)(), flags, call);
                 }};
     }

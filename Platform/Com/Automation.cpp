@@ -1134,8 +1134,9 @@ QStringList ReadBstrVector(const VARIANT* value)
     QStringList texts;
     // The elements are copied out at the array's own size: only an array of texts is read.
     VARTYPE held = VT_EMPTY;
-    if (!value || value->vt != (VT_ARRAY | VT_BSTR) || !value->parray || SafeArrayGetDim(value->parray) != 1 ||
-        FAILED(SafeArrayGetVartype(value->parray, &held)) || held != VT_BSTR)
+    if (!value || value->vt != (VT_ARRAY | VT_BSTR) || !value->parray ||
+        SafeArrayGetDim(value->parray) != 1 || FAILED(SafeArrayGetVartype(value->parray, &held)) ||
+        held != VT_BSTR)
         return texts;
     LONG low = 0, high = -1;
     if (FAILED(SafeArrayGetLBound(value->parray, 1, &low)) || FAILED(SafeArrayGetUBound(value->parray, 1, &high)))
