@@ -672,8 +672,9 @@ void CTableStorage::PlacePendingLoad()
 void CTableStorage::finishLoad(bool hasCalibrationRecord)
 {
     int sampleCells = -1;
-    if (const CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId))
-        sampleCells = ids->GetUndeletedCellCount();
+    for (const auto& column : m_table.Model().Columns())
+        if (column->m_nColumnType == colSampleId)
+            sampleCells = column->GetUndeletedCellCount();
     if (sampleCells == m_table.Grid()->GetEntryRowCount())
         m_table.Grid()->AddEntryRows(1);
     // A file written before the table kept the method's calibration with it: the settings its curve
