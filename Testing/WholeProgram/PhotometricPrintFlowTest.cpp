@@ -20,7 +20,8 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
     // Two rows read, then the entry row.
     ASSERT_TRUE(cellOf(samples, 2, QStringLiteral("Sample ID")).isEmpty())
         << tableText(samples).toStdString();
-    // Each printed row: the sample's ID, its concentration and its reading as the table shows them.
+    // Each printed row: its number, the sample's ID, its concentration and its reading as the table shows
+    // them.
     QList<QStringList> printedRows;
     const QList<double> concentrations{0.8, 1.5};
     for (int row = 0; row < concentrations.size(); ++row) {
@@ -29,7 +30,8 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
         ASSERT_FALSE(id.isEmpty()) << tableText(samples).toStdString();
         EXPECT_NEAR(conc.toDouble(), concentrations[row], 0.01 * concentrations[row])
             << tableText(samples).toStdString();
-        printedRows << QStringList{id, conc, cellOf(samples, row, QStringLiteral("WL565.0"))};
+        printedRows << QStringList{QString::number(row + 1), id, conc,
+                                   cellOf(samples, row, QStringLiteral("WL565.0"))};
     }
     // The report: the sample table object linked to the window's table, saved in the reports folder.
     const QString report = reportsFile(QStringLiteral("samples.rpt"));

@@ -94,6 +94,9 @@ void WholeProgramTest::printSampleTableByCtrlP(RemoteProgram& program, const QSt
             << row.join(u' ').toStdString() << " not on one line of\n"
             << text->toStdString();
     }
+    // Every sample printed is read: no row header carries the mark of the next sample to read.
+    EXPECT_FALSE(text->contains(QRegularExpression(QStringLiteral("(?<!\\S)\\*(?!\\S)"))))
+        << text->toStdString();
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("photometric-printed-page")));
 }
 

@@ -142,7 +142,7 @@ int CPhotoTblCtrl::OnCreate()
         return -1;
     m_pPrintHelper->SetGrid(Grid());
     if (m_storage.ColumnsPending()) {
-        m_placement.PlacePendingColumns();
+        m_storage.PlacePendingLoad();
     } else {
         m_rowOperations.ResetTable();
     }

@@ -644,6 +644,8 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     std::swap(m_table.Model(), model);
     if (!m_table.Grid()) {
         // Placed when the window is made.
+        m_pendingGrid = record.grid;
+        m_pendingHasCalibration = record.hasCalibrationRecord;
         m_table.Placement().SetPendingColumns(std::move(m_table.Model().Columns()));
         m_table.Model().Columns().clear();
         return;
@@ -651,20 +653,33 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     m_bColumnsPending = FALSE;
     m_table.CreateGrid(FALSE);
     m_table.Grid()->ApplyRecord(record.grid);
-    int sampleCells = -1;
-    for (auto& column : m_table.Model().Columns()) {
+    for (auto& column : m_table.Model().Columns())
         m_table.Placement().LoadColumnIntoGrid(*column);
-        if (column->m_nColumnType == colSampleId)
-            sampleCells = column->GetUndeletedCellCount();
-    }
     for (TevGrid::ROWCOL col = 1; col <= m_table.Grid()->GetColCount(); ++col)
         if (m_table.Grid()->GetColumnTypeAt(int(col)) == -1)
             m_table.Grid()->HideCols(col, col);
+    finishLoad(record.hasCalibrationRecord);
+}
+
+void CTableStorage::PlacePendingLoad()
+{
+    CPhotoTblCtrl::ChangeLock lock(m_table);
+    m_table.Grid()->ApplyRecord(m_pendingGrid);
+    m_table.Placement().PlacePendingColumns();
+    finishLoad(m_pendingHasCalibration);
+}
+
+void CTableStorage::finishLoad(bool hasCalibrationRecord)
+{
+    int sampleCells = -1;
+    for (const auto& column : m_table.Model().Columns())
+        if (column->m_nColumnType == colSampleId)
+            sampleCells = column->GetUndeletedCellCount();
     if (sampleCells == m_table.Grid()->GetEntryRowCount())
         m_table.Grid()->AddEntryRows(1);
     // A file written before the table kept the method's calibration with it: the settings its curve
     // column carries stand in, so the reopened table still has its method.
-    if (!record.hasCalibrationRecord && m_table.Model().Calibration().m_nCalibrationType < 0)
+    if (!hasCalibrationRecord && m_table.Model().Calibration().m_nCalibrationType < 0)
         if (const std::optional<CTableCalibrationData> kept = m_table.Automation().GetCalcCurveParams())
             m_table.Model().Calibration() = *kept;
     if (!m_table.EntryState().GetCurveColumnName().isEmpty())

@@ -72,6 +72,9 @@ public:
     BOOL ColumnsPending() const { return m_bColumnsPending; }
     void SetColumnsPending(BOOL on) { m_bColumnsPending = on; }
     std::vector<std::unique_ptr<CColumnNode>>& PendingColumns() { return m_pendingColumns; }
+    // The window just made: the columns read before it are placed and the load ends as it ends
+    // for a table that had its window, so a copy shows the rows as the table it was read from.
+    void PlacePendingLoad();
     const std::vector<std::unique_ptr<CColumnNode>>& PendingColumns() const { return m_pendingColumns; }
     short GetMaxColumns() const { return m_nMaxColumns; }
     BOOL IsTableCoupled() const { return m_bTableCoupled; }
@@ -92,6 +95,10 @@ private:
     HRESULT applyLoaded(TableConfigRecord& record, CTableModel& loaded);
 
     BOOL m_bColumnsPending = FALSE;
+    // What a read before the window keeps for the window: the grid's stored settings and whether
+    // the file held the calibration.
+    GridRecord m_pendingGrid;
+    bool m_pendingHasCalibration = true;
     std::vector<std::unique_ptr<CColumnNode>> m_pendingColumns;
     short m_nMaxColumns = CTableView::kMaxColumns;
     BOOL m_bTableCoupled = FALSE;
@@ -103,6 +110,8 @@ private:
     HRESULT readInto(IStorage* storage);
     // The record's settings and the model (swapped with the table's) into the table and its grid.
     void install(TableConfigRecord& record, CTableModel& model);
+    // The steps of a load that need the grid, its columns placed.
+    void finishLoad(bool hasCalibrationRecord);
     // The loaded rows as the table showed them before the save: each row numbered (a mark of the
     // next sample kept), an exclude box only where a sample is excluded.
     void showLoadedRows();

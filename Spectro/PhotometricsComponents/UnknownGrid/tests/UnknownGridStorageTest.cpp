@@ -14,6 +14,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 using namespace UnknownGrid;
 using PhotoTbl::CColumnNode;
 using PhotoTbl::CPhotoTblCtrl;
@@ -601,6 +603,56 @@ TEST(UnknownGridStorage, ALoadedTableNumbersItsRowsAndBoxesOnlyItsExcludedSample
         EXPECT_NE(control(r.row), PhotoTbl::kCellBlankBitmap);
     }
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// The row headers of every row, the entry row's included.
+QStringList rowHeaders(const CUnknownGridCtrl& t)
+{
+    QStringList headers;
+    for (TevGrid::ROWCOL row = 1; row <= t.Grid()->GetRowCount(); ++row)
+        headers << t.Grid()->GetValueRowCol(row, 0);
+    return headers;
+}
+
+TEST(UnknownGridStorage, ATableReadBackNumbersItsRowsAsTheTableItWasWrittenFrom)
+{
+    struct Case {
+        const char* name;
+        bool nextSampleTyped; // a third sample waits in the entry row
+        bool windowFirst;     // else the table is read before its window is made, as a report's copy is
+    } cases[] = {{"read samples, then the entry row", false, true},
+                 {"read samples, then a sample to read", true, true},
+                 {"a copy made before its window: the entry row", false, false},
+                 {"a copy made before its window: a sample to read", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        ASSERT_TRUE(t->SetDataAcquireModeHelper(TRUE));
+        t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2});
+        if (c.nextSampleTyped) {
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S3")), 0);
+        }
+        const QStringList written = rowHeaders(*t);
+        ASSERT_GE(written.size(), 2);
+        EXPECT_EQ(written.mid(0, 2), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        ComPtr<IStorage> storage = memoryStorage();
+        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+
+        const std::unique_ptr<CUnknownGridCtrl, void (*)(CUnknownGridCtrl*)> back(
+            new CUnknownGridCtrl, [](CUnknownGridCtrl* c) { c->Release(); });
+        back->AddRef();
+        back->resize(760, 300);
+        if (c.windowFirst) {
+            ASSERT_EQ(back->OnCreate(), 0);
+        }
+        ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
+        if (!c.windowFirst) {
+            ASSERT_EQ(back->OnCreate(), 0);
+        }
+        EXPECT_EQ(rowHeaders(*back), written);
+    }
 }
 
 TEST(UnknownGridStorage, ATemplatesRowsOpenWhatARunTypes)
