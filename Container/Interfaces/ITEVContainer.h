@@ -61,3 +61,12 @@ struct ITEVContainer : IUnknown {
     virtual HRESULT GetSoftwareName(QString* name) = 0;
     virtual HRESULT GetSoftwareVersion(QString* version) = 0;
 };
+
+// A switch among the container's ambient properties (TEV_AMBIENT_SECURITY_ENABLE, ...); FALSE
+// when the container does not answer it.
+inline BOOL TEVAmbientSwitch(ITEVContainer& container, LONG property)
+{
+    LONG value = 0;
+    container.GetAmbientProperty(property, VT_BOOL, &value);
+    return value ? TRUE : FALSE;
+}

@@ -200,12 +200,8 @@ CRGModule::CRGModule() : CTEVModuleObject(kModuleInfo)
 {
     ClipboardFormatTable();
     if (const ComPtr<ITEVContainer> container = Glue::container()) {
-        LONG value = 0;
-        container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, VT_BOOL, &value);
-        m_bSecurityEnabled = value ? TRUE : FALSE;
-        value = 0;
-        container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &value);
-        m_bGLPCompliant = value ? TRUE : FALSE;
+        m_bSecurityEnabled = TEVAmbientSwitch(*container, TEV_AMBIENT_SECURITY_ENABLE);
+        m_bGLPCompliant = TEVAmbientSwitch(*container, TEV_AMBIENT_GLP_COMPLIANT);
     }
 }
 

@@ -11,9 +11,7 @@ ContainerServices GetContainerServices(ITEVContainer* container)
         services.securityStore.reset();
     if (FAILED(container->GetOutputTab(&services.outputTab)))
         services.outputTab = nullptr;
-    LONG glp = 0;
-    container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &glp);
-    services.glpCompliant = glp ? TRUE : FALSE;
+    services.glpCompliant = TEVAmbientSwitch(*container, TEV_AMBIENT_GLP_COMPLIANT);
     return services;
 }
 

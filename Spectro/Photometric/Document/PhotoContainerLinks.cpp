@@ -17,12 +17,8 @@ void CPhotoContainerLinks::TakeModuleSettings(ITEVContainer* container, const CL
 {
     if (FAILED(container->GetModuleRegKey(module, &m_hModuleKey)))
         m_hModuleKey = Platform::Registry::Key();
-    LONG value = 0;
-    container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, VT_BOOL, &value);
-    m_bSecurityEnabled = value ? TRUE : FALSE;
-    value = 0;
-    container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &value);
-    m_bGLPCompliant = value ? TRUE : FALSE;
+    m_bSecurityEnabled = TEVAmbientSwitch(*container, TEV_AMBIENT_SECURITY_ENABLE);
+    m_bGLPCompliant = TEVAmbientSwitch(*container, TEV_AMBIENT_GLP_COMPLIANT);
 }
 
 ITEVReportMaker* CPhotoContainerLinks::TakeReportMaker()

@@ -36,7 +36,11 @@ void CTableColumnPlacement::PlacePendingColumns()
         LoadColumnIntoGrid(m_table.Model().AppendColumn(std::move(column)));
     }
     m_table.Storage().SetColumnsPending(FALSE);
-    // Grid columns that no stored column took stay hidden until a column is placed there.
+    HideUntakenColumns();
+}
+
+void CTableColumnPlacement::HideUntakenColumns()
+{
     for (ROWCOL col = 1; col <= m_table.Grid()->GetColCount(); ++col)
         if (m_table.Grid()->GetColumnTypeAt(int(col)) == -1)
             m_table.Grid()->HideCols(col, col);

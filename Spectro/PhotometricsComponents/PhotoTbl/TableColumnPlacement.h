@@ -27,6 +27,8 @@ public:
     // Columns read before the window existed; PlacePendingColumns puts them into the new grid.
     void SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns);
     void PlacePendingColumns();
+    // Grid columns that no column took stay hidden until a column is placed there.
+    void HideUntakenColumns();
     void DeleteAllColumns();
     // The cell control a column's cells get (edit or static), by its type and the table's kind.
     DWORD GetColumnControlKind(CColumnNode& column) const;

@@ -655,9 +655,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     m_table.Grid()->ApplyRecord(record.grid);
     for (auto& column : m_table.Model().Columns())
         m_table.Placement().LoadColumnIntoGrid(*column);
-    for (TevGrid::ROWCOL col = 1; col <= m_table.Grid()->GetColCount(); ++col)
-        if (m_table.Grid()->GetColumnTypeAt(int(col)) == -1)
-            m_table.Grid()->HideCols(col, col);
+    m_table.Placement().HideUntakenColumns();
     finishLoad(record.hasCalibrationRecord);
 }
 

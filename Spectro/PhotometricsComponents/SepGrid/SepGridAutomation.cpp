@@ -115,16 +115,6 @@ LONG CSepGridAutomation::AddCalibrationColParams(const QString& name, SHORT type
 
 // ---- the table's state ----
 
-void CSepGridAutomation::SetMeasuringMode(SHORT mode)
-{
-    m_table.EntryState().m_nMeasuringMode = mode;
-}
-
-SHORT CSepGridAutomation::GetMeasuringMode() const
-{
-    return SHORT(m_table.EntryState().m_nMeasuringMode);
-}
-
 void CSepGridAutomation::SetInstrumentReading(BOOL on)
 {
     m_table.EntryState().SetInstrumentReading(on);

@@ -47,8 +47,6 @@ public:
                                  const QString& operators);
 
     // ---- the table's state ----
-    void SetMeasuringMode(SHORT mode);
-    SHORT GetMeasuringMode() const;
     // Stores the flag; before the result row the sample-ID cells of the rows read are locked.
     void SetInstrumentReading(BOOL on);
     // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
