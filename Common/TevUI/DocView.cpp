@@ -376,6 +376,13 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent, QMdiArea* area) : QMainWindow(parent
     });
 }
 
+void CMDIFrameWnd::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !QApplication::focusWidget())
+        QTimer::singleShot(0, this, &CMDIFrameWnd::keysBackToCurrentChild);
+}
+
 void CMDIFrameWnd::keysBackToCurrentChild()
 {
     if (QApplication::focusWidget() || !isActiveWindow() || QApplication::activeModalWidget() ||

@@ -207,6 +207,9 @@ public:
 protected:
     // Another child became active (null: none); the menu and the title follow it.
     virtual void OnChildActivated(CMDIChildWnd* child);
+    // The frame made active again with no widget holding the keys (a question closed after the
+    // control that had them went) gives them back to the current child.
+    void changeEvent(QEvent* event) override;
 
 private:
     void keysBackToCurrentChild();
