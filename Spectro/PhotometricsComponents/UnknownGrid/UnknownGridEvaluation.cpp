@@ -16,12 +16,12 @@ using TevGrid::ROWCOL;
 
 // ---- row states ----
 
-BOOL CUnknownGridCtrl::IsSampleAveraged(const QString& sampleId)
+BOOL CUnknownUserEntry::IsSampleAveraged(const QString& sampleId)
 {
     bool any = false;
-    for (const auto& c : Columns()) {
+    for (const auto& c : m_table.Columns()) {
         auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
-        if (!w || w->m_bDeleted || w->m_nColumnKind == kindExternalData)
+        if (!w || w->m_bDeleted || w->m_nColumnKind == CUnknownGridCtrl::kindExternalData)
             continue;
         if (!w->GetCellAveraged(sampleId))
             return FALSE;

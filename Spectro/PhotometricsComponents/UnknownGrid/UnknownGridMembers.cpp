@@ -38,21 +38,21 @@ void CUnknownGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
+BOOL CUnknownUserEntry::SetDataAcquireModeHelper(BOOL fromInstrument)
 {
-    if (EntryState().m_bHaveMeasurement)
+    if (m_table.EntryState().m_bHaveMeasurement)
         return TRUE;
-    CSampleIDColNode* ids = sampleIdColumn();
+    CSampleIDColNode* ids = m_table.sampleIdColumn();
     if (!ids) {
         ReportTableFailure(QStringLiteral("UnkCtl: SetDataAcquireModeHelper()."));
         return FALSE;
     }
-    EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
-    if (!fromInstrument && RepeatState().m_nRepetitionCount > 0)
+    m_table.EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    if (!fromInstrument && m_table.RepeatState().m_nRepetitionCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
-        Placement().UpdateColumnCellsForEdit(colWavelength);
-    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
+    emit m_table.BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
     return TRUE;
 }
 
