@@ -17,7 +17,8 @@ BOOL CTableUserEntry::ToggleExclude(short row, short tablePos)
     const short type = m_table.SampleRows().GetSampleIDType(row);
     const bool blank = m_table.IsBlankRow(row);
     const bool excludable = !blank && type != sampleRepeat && type != sampleBlankRepeat &&
-                            type != sampleStdDev && type != sampleStdErr && m_table.HasAllWavelengthReadings(row);
+                            type != sampleStdDev && type != sampleStdErr &&
+                            m_table.HasAllWavelengthReadings(row);
     if (!excludable) {
         m_table.Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
         if (blank) {

@@ -12,21 +12,22 @@
 // with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
 // CTableRepeatState), RowOperations() (deleting, clearing, showing and resetting rows, automatic
 // sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
-// Blanks() (the blank manager and the blank corrections), ContextMenu() (the context menu, its commands and the column
-// information) and Clipboard() (the text a copy takes, whether a paste fits, the paste). The steps
-// of UserEntry() and Blanks() that a derived table changes are virtual members of those parts: the
-// control holds each as a pointer, and a table installs its subclass of the part in its
-// constructor (SetUserEntry, SetBlanks). The steps of the other parts that a derived table changes
-// are the control's virtual members below, whose framework
+// Blanks() (the blank manager and the blank corrections), ContextMenu() (the context menu, its
+// commands and the column information) and Clipboard() (the text a copy takes, whether a paste
+// fits, the paste). The steps of UserEntry() and Blanks() that a derived table changes are virtual
+// members of those parts: the control holds each as a pointer, and a table installs its subclass
+// of the part in its constructor (SetUserEntry, SetBlanks). The steps of the other parts that a
+// derived table changes are the control's virtual members below, whose framework
 // form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
 // OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
 // through the control. The automation members a derived table answers
 // otherwise are the control's virtual members too; the automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
-// must supply, and the neutral answers it may override) and the virtual operations below, whose
-// framework form works on the control's own state or a part's. The class id of the
-// base is neither registered nor creatable.
+// must supply, and the neutral answers it may override), the virtual operations below, whose
+// framework form works on the control's own state or a part's, and the parts a table installs
+// (CTableUserEntry, TableUserEntry.h; CTableBlanks, TableBlanks.h). The class id of the base is
+// neither registered nor creatable.
 //
 // Errors inside an operation travel as CTableError and are reported as "Table: <operation>()."
 // by the operation that catches them, which then answers its neutral result.

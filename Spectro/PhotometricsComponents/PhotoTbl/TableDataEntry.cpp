@@ -148,7 +148,8 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
             const QString text =
                 statistics ? QString() : FormatNumber(factor, m_table.EntryState().GetDigitFormat());
             m_table.MakeCellsEditable(id, row);
-            m_table.UserEntry().GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
+            m_table.UserEntry().GetUserEdit(row, column->m_nTablePos, text,
+                                            statistics ? kInvalidValue : factor);
             // The column's factor is no typed one: the next factor the column is given replaces it.
             column->SetCellReadStatus(id, FALSE);
             if (m_table.Grid() && column->m_nTablePos > 0)

@@ -38,8 +38,9 @@ BOOL CTableUserEntry::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             return TRUE;
         }
         if (m_table.Model().IsCommentsColumn(short(col))) {
-            m_table.Grid()->MoveCurrentCell(m_table.Storage().EnterDirection() == kEnterDefault ? int(CTblGrid::moveNextRow)
-                                                                                : m_table.Storage().EnterDirection());
+            m_table.Grid()->MoveCurrentCell(m_table.Storage().EnterDirection() == kEnterDefault
+                                                ? int(CTblGrid::moveNextRow)
+                                                : m_table.Storage().EnterDirection());
             return TRUE;
         }
         return FALSE;
@@ -69,13 +70,15 @@ BOOL CTableUserEntry::OnGridKeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_Delete:
         // Without the right to delete rows (or under GLP) Delete changes nothing: clearing cells
         // here would pass by the rights and the history. A cell is cleared by editing it.
-        if (EntryState().m_bGLPConfigured || (m_table.Automation().GetSecurityStatus() && !m_table.IsRowDeletionAllowed()))
+        if (EntryState().m_bGLPConfigured ||
+            (m_table.Automation().GetSecurityStatus() && !m_table.IsRowDeletionAllowed()))
             return TRUE;
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
         m_table.DeleteTblRows(0, FALSE, TRUE, 0);
         m_table.NumberRowHeaders();
-        if (m_table.Grid() && !m_table.RowOperations().IsAutoFillSelected() && m_table.Grid()->GetRowCount() >= 1)
+        if (m_table.Grid() && !m_table.RowOperations().IsAutoFillSelected() &&
+            m_table.Grid()->GetRowCount() >= 1)
             m_table.Grid()->SetCurrentCellView(m_table.Grid()->GetRowCount(), 1);
         return TRUE;
     default:

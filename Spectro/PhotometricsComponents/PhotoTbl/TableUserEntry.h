@@ -65,9 +65,9 @@ public:
     // A text the cell took (value: its number, or the invalid value); the framework stores nothing.
     virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
     // A reading from the instrument; the framework takes none (1).
-    virtual LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
-                                     const VARIANT& x, const VARIANT& y, const QString& time,
-                                     const QString& date)
+    virtual LONG DoAddInstrumentData(const QString& column, const QString& sampleId,
+                                     const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                     const QString& time, const QString& date)
     {
         return 1;
     }

@@ -52,7 +52,8 @@ void CTitledUserEntry::GetUserEdit(short row, short col, const QString& text, do
         else
             StoreCellEdit(*column, row, col, text, value);
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("%1: GetUserEdit().").arg(QLatin1String(m_titled.Kind().failureOwner)));
+        ReportTableFailure(
+            QStringLiteral("%1: GetUserEdit().").arg(QLatin1String(m_titled.Kind().failureOwner)));
     }
 }
 

@@ -8,7 +8,8 @@
 // dispatch rows call), Sep() (the set, the concentrations, the standard error of prediction and
 // the result row), SepColumns() (its columns and their places), SepRows() (where the samples stand
 // in the grid), SampleIds() (automatic and typed sample IDs) and Readings() (its installed user
-// entry: readings from the instrument, typed texts, the exclude mark and the keys). The control's overrides of the framework's operations hand on to them.
+// entry: readings from the instrument, typed texts, the exclude mark and the keys). The control's
+// overrides of the framework's operations hand on to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once

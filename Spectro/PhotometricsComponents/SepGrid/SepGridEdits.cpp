@@ -99,10 +99,11 @@ void CSepReadings::StoreCellEdit(CColumnNode& column, short row, short, const QS
         if (m_table.RepeatState().m_bAveraging && !sample.isEmpty())
             if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column);
                 wavelength && wavelength->HasActiveCell(sample))
-                wavelength->SetCellValueAtPos(
-                    row,
-                    isValidValue(value) ? FormatNumber(value, m_table.EntryState().m_nDigitFormat) : InvalidText(),
-                    isValidValue(value) ? value : kInvalidValue, nullptr);
+                wavelength->SetCellValueAtPos(row,
+                                              isValidValue(value)
+                                                  ? FormatNumber(value, m_table.EntryState().m_nDigitFormat)
+                                                  : InvalidText(),
+                                              isValidValue(value) ? value : kInvalidValue, nullptr);
         break;
     default:
         break;
@@ -124,7 +125,8 @@ void CSepReadings::storeSampleId(CSampleIDColNode& ids, short row, const QString
 {
     const QString old = m_table.Model().SampleIdAtRow(row);
     if (old.isEmpty() || old == text) {
-        if (old.isEmpty() && !ids.FindCellNoCase(text) && !m_table.TitledRows().IsIdShownElsewhere(text, row)) {
+        if (old.isEmpty() && !ids.FindCellNoCase(text) &&
+            !m_table.TitledRows().IsIdShownElsewhere(text, row)) {
             AddSampleAtRow(text, row);
             // A deleted row of the same ID would stand in the way of deleting this one.
             m_table.Model().PurgeDeletedSample(text);
@@ -134,7 +136,8 @@ void CSepReadings::storeSampleId(CSampleIDColNode& ids, short row, const QString
         }
         return;
     }
-    const std::optional<QString> renamed = m_table.TitledRows().RenameTypedSample(row, old, text, IDS_SEP_ID_IN_USE);
+    const std::optional<QString> renamed =
+        m_table.TitledRows().RenameTypedSample(row, old, text, IDS_SEP_ID_IN_USE);
     if (!renamed)
         return;
     const QString name = *renamed;
@@ -231,7 +234,8 @@ BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return CTitledUserEntry::OnGridKeyDown(key, modifiers);
     case Qt::Key_Delete:
         // Locked data, or no right to delete: the selection goes, the rows stay.
-        if (m_table.EntryState().IsGLPConfigured() || (m_table.Automation().GetSecurityStatus() && !m_table.IsRowDeletionAllowed())) {
+        if (m_table.EntryState().IsGLPConfigured() ||
+            (m_table.Automation().GetSecurityStatus() && !m_table.IsRowDeletionAllowed())) {
             m_table.Grid()->ClearSelection();
             return TRUE;
         }

@@ -53,7 +53,8 @@ public:
 
 protected:
     // A refused text keeps the cell in editing with its message.
-    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col, const QString& text) override;
+    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
+                            const QString& text) override;
     // A typed sample ID in an empty row makes the row a validation sample; one in a sample's row
     // renames it.
     void StoreSampleIdEdit(short row, const QString& text) override;

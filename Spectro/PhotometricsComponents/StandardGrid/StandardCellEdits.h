@@ -51,7 +51,8 @@ public:
 
 protected:
     // A refused text shows its message and keeps the edit open.
-    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col, const QString& text) override;
+    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
+                            const QString& text) override;
     // A typed sample ID: a new standard in an empty row, else a rename (under auto-fill in the
     // automatic form).
     void StoreSampleIdEdit(short row, const QString& text) override;

@@ -128,7 +128,10 @@ public:
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
     // ---- blanks ----
     // The corrections the blanks make of the standards after them.
-    CStandardBlankCorrections& BlankCorrections() { return static_cast<CStandardBlankCorrections&>(Blanks()); }
+    CStandardBlankCorrections& BlankCorrections()
+    {
+        return static_cast<CStandardBlankCorrections&>(Blanks());
+    }
     // An exclusion sent to the host may make the latest blank's exclusion due.
     void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
     // A restored row's cells from the columns, and the row's calibration point again.

@@ -96,7 +96,8 @@ BOOL CStandardCellEdits::ValidateTypedEntry(CColumnNode& column, short row, shor
     case colWavelength:
         if (m_table.EntryState().m_nDataAcquireMode != 0)
             return TRUE;
-        if (m_table.RepeatState().m_nRepetitionCount > 1 && row > m_table.RepeatState().m_nCurrentEntryRow + 1) {
+        if (m_table.RepeatState().m_nRepetitionCount > 1 &&
+            row > m_table.RepeatState().m_nCurrentEntryRow + 1) {
             m_table.ShowTableMessage(IDS_STD_COMPLETE_PREVIOUS);
             return FALSE;
         }
@@ -157,7 +158,8 @@ void CStandardCellEdits::StoreSampleIdEdit(short row, const QString& text)
     }
     if (old == text)
         return;
-    const std::optional<QString> renamed = m_table.TitledRows().RenameTypedSample(row, old, text, IDS_STD_ID_IN_USE);
+    const std::optional<QString> renamed =
+        m_table.TitledRows().RenameTypedSample(row, old, text, IDS_STD_ID_IN_USE);
     if (!renamed)
         return;
     const QString name = *renamed;

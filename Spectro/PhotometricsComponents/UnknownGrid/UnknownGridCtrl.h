@@ -24,8 +24,8 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumns.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/StatisticsRows.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
-#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridAutomation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownBlanks.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridAutomation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownUserEntry.h"
 

@@ -122,8 +122,8 @@ void CUnknownUserEntry::StoreSampleIdEdit(short row, const QString& text)
     m_table.Model().PurgeDeletedSample(name);
     // A sample typed after the last one read is the next to read, however the edit ended (Return,
     // Tab, a click elsewhere): else the next F9 aims at the sample read before.
-    if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.RepeatState().m_nCurrentEntryRow >= 1 && !resultRow &&
-        (m_table.RepeatState().m_nRepetitionCount <= 1 || !name.contains(u'-')))
+    if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.RepeatState().m_nCurrentEntryRow >= 1 &&
+        !resultRow && (m_table.RepeatState().m_nRepetitionCount <= 1 || !name.contains(u'-')))
         m_table.FindNextRowToRead(TRUE);
     m_table.MarkModified();
 }
@@ -192,10 +192,10 @@ void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col,
         m_table.View().SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
             m_table.History().SendCellChange(historyModified, column.m_nColumnType == colSampleId, sample,
-                                     column.m_strName, oldText, shown);
+                                             column.m_strName, oldText, shown);
         // The columns computed from a factor follow its edit (with repeats the averaging does).
-        if (column.m_nColumnType == colFactor &&
-            (m_table.RepeatState().m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
+        if (column.m_nColumnType == colFactor && (m_table.RepeatState().m_nRepetitionCount <= 1 ||
+                                                  oldText.compare(shown, Qt::CaseInsensitive) == 0))
             m_table.Recalculate();
         m_table.MarkModified();
         return;

@@ -55,8 +55,8 @@ LONG CUnknownUserEntry::DoAddInstrumentData(const QString& column, const QString
         const long entered = enterReading(column, sampleId, typeText, x, y, time, date);
         m_table.RepeatState().m_nRepetitionCount = repeats;
         if (entered) {
-            m_table.RepeatState().m_nCurrentEntryRow =
-                std::max<short>(m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
+            m_table.RepeatState().m_nCurrentEntryRow = std::max<short>(
+                m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
             if (m_table.RepeatState().m_nCurrentEntryRow == 1 && m_table.IsBlankRow(1))
                 if (CSampleIDColNode* ids = m_table.sampleIdColumn())
                     ids->m_strDefaultName = sampleId;
@@ -76,7 +76,8 @@ LONG CUnknownUserEntry::DoAddInstrumentData(const QString& column, const QString
         return 0;
     const short averageRow = m_table.TitledRows().RowOfSample(average);
     if (blankRepeats && averageRow >= 1) {
-        m_table.View().SetCellText(averageRow, m_table.Model().GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
+        m_table.View().SetCellText(averageRow, m_table.Model().GetTypeColumnTblPos(),
+                                   unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
         m_table.Blanks().StoreBlankSample(average, averageRow);
     }
     if (m_table.RepeatState().IsStatisticsRowPending())
@@ -119,7 +120,8 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
             value = kInvalidValue;
 
         const short typePos = m_table.Model().GetTypeColumnTblPos();
-        const CColumnNode* typeColumn = typePos >= 1 ? m_table.Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
+        const CColumnNode* typeColumn =
+            typePos >= 1 ? m_table.Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
         QString type = typeColumn ? m_table.Model().TextAtRow(typeColumn->m_strName, row) : QString();
         if (type.isEmpty())
             type = typeText;
@@ -132,7 +134,7 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
             m_table.Blanks().StoreBlankSample(sampleId, row);
         else if (blankRepeat)
             m_table.Blanks().StoreBlankSample(CTableRepeatState::BaseSampleName(sampleId),
-                                      short(m_table.RepeatState().m_nRepetitionCount + 1));
+                                              short(m_table.RepeatState().m_nRepetitionCount + 1));
         if (!time.isEmpty())
             m_table.SampleRows().KeepRowText(colTime, row, time);
         if (!date.isEmpty())
@@ -144,13 +146,15 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
             m_table.View().SetCellText(row, column->m_nTablePos, InvalidText());
         } else {
             // After a blank (and while blanks are measured) a reading is stored against it.
-            const QString blankName = blank || !m_table.Automation().IsDoingBlanks() ? QString() : blankAbove(row);
-            m_table.Blanks().StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
+            const QString blankName =
+                blank || !m_table.Automation().IsDoingBlanks() ? QString() : blankAbove(row);
+            m_table.Blanks().StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId,
+                                                    blankName);
             // The blank's own reading is what the rows after it are corrected by.
             if (blank && m_table.Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
-                    column->SetBlankCellValue(cell->m_nArrayPos,
-                                              FormatNumber(value, m_table.EntryState().m_nDigitFormat), value);
+                    column->SetBlankCellValue(
+                        cell->m_nArrayPos, FormatNumber(value, m_table.EntryState().m_nDigitFormat), value);
             // K-factor and raw-data calibrations keep the readings as they are.
             if (blank && m_table.Automation().IsDoingBlanks() &&
                 !CalibrationKeepsBlanks(m_table.Model().Calibration().m_nCalibrationType))
@@ -182,14 +186,16 @@ void CUnknownBlanks::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL re
 {
     if (!m_table.Grid() || row < 1)
         return;
-    const QString blank =
-        BlankNameOf(m_table.View().SampleIdAtRow(row), m_table.RepeatState().m_nRepetitionCount, BlankManager());
+    const QString blank = BlankNameOf(m_table.View().SampleIdAtRow(row),
+                                      m_table.RepeatState().m_nRepetitionCount, BlankManager());
     bool changed = false;
     {
         CPhotoTblCtrl::ChangeLock lock(m_table);
         short start = short(row + 1);
-        if (!(m_table.RepeatState().m_nRepetitionCount > 1 && m_table.SampleRows().GetSampleIDType(row) == sampleBlank) &&
-            m_table.RepeatState().GetStatisticsRowSetting() != statsNone && m_table.RepeatState().m_nRepetitionCount > 1)
+        if (!(m_table.RepeatState().m_nRepetitionCount > 1 &&
+              m_table.SampleRows().GetSampleIDType(row) == sampleBlank) &&
+            m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
+            m_table.RepeatState().m_nRepetitionCount > 1)
             start = short(row + 2);
         for (const auto& node : m_table.Columns()) {
             auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
@@ -227,8 +233,9 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         if (sample.isEmpty() || !IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
         Blanks().CTableBlanks::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
-                                                RepeatState().m_nRepetitionCount, Blanks().BlankManager()),
-                                    TRUE);
+                                                        RepeatState().m_nRepetitionCount,
+                                                        Blanks().BlankManager()),
+                                            TRUE);
         Blanks().ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
     EntryState().SetBlankSubtractionApplied(FALSE);

@@ -36,7 +36,8 @@ public:
     BOOL IsSampleAveraged(const QString& sampleId) override;
 
 protected:
-    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col, const QString& text) override;
+    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
+                            const QString& text) override;
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
     void StoreSampleIdEdit(short row, const QString& text) override;
     void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,

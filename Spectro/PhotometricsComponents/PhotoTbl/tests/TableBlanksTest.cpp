@@ -134,7 +134,8 @@ TEST(TableBlanks, ReadingIsCorrectedByItsBlankUnlessTheBlankIsExcluded)
     // The reading table marks a blank's own cell as the blank value.
     ASSERT_TRUE(wave.SetBlankCellValue(wave.FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), blank));
     double v = 1.0;
-    ASSERT_TRUE(t->Blanks().StoreWavelengthReading(wave, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1")));
+    ASSERT_TRUE(
+        t->Blanks().StoreWavelengthReading(wave, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1")));
     EXPECT_DOUBLE_EQ(v, 0.75);
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, ROWCOL(col)), FormatNumber(0.75, 3));
     EXPECT_EQ(wave.GetCellBlankName(QStringLiteral("S1")), QStringLiteral("B1"));
@@ -145,7 +146,8 @@ TEST(TableBlanks, ReadingIsCorrectedByItsBlankUnlessTheBlankIsExcluded)
     ex->SetRowExcluded(ex->FindCell(QStringLiteral("B1"))->m_nArrayPos);
     ASSERT_EQ(t->Model().IsSampleIdExcludeBitOn(QStringLiteral("B1")), 1);
     double w = 2.0;
-    ASSERT_TRUE(t->Blanks().StoreWavelengthReading(wave, 3, col, w, QStringLiteral("S2"), QStringLiteral("B1")));
+    ASSERT_TRUE(
+        t->Blanks().StoreWavelengthReading(wave, 3, col, w, QStringLiteral("S2"), QStringLiteral("B1")));
     EXPECT_DOUBLE_EQ(w, 2.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(3, ROWCOL(col)), FormatNumber(2.0, 3));
 }

@@ -223,7 +223,8 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         t->AddSample(QStringLiteral("B1"), sampleBlank);
         ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
         double blank = 0.25;
-        ASSERT_TRUE(t->Blanks().StoreWavelengthReading(*w, 1, w->m_nTablePos, blank, QStringLiteral("B1"), QString()));
+        ASSERT_TRUE(t->Blanks().StoreWavelengthReading(*w, 1, w->m_nTablePos, blank, QStringLiteral("B1"),
+                                                       QString()));
         ASSERT_TRUE(w->SetBlankCellValue(w->FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), blank));
         t->Automation().SetSampleRepetitionsCnt(3);
         t->Blanks().SetDoingBlanks(1);

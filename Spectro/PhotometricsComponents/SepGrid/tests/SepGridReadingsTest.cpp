@@ -231,7 +231,7 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
         {"excluding a sample", ScarceTable::Step::exclusion,
          [](CSepGridCtrl& t) {
              t.UserEntry().GetUserEdit(1, t.Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
-                           QStringLiteral("1"), DBL_MAX);
+                                       QStringLiteral("1"), DBL_MAX);
              return TRUE;
          },
          TRUE, "SepGridCtl: GetUserEdit()."},

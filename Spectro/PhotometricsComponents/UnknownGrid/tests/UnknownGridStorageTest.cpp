@@ -579,7 +579,8 @@ TEST(UnknownGridStorage, ALoadedTableNumbersItsRowsAndBoxesOnlyItsExcludedSample
     t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2});
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S3")), 0);
     const short excludePos = t->Model().GetColumnTblPos(t->Automation().GetExcludeColName());
-    ASSERT_TRUE(t->UserEntry().ToggleExclude(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), excludePos));
+    ASSERT_TRUE(
+        t->UserEntry().ToggleExclude(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), excludePos));
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
