@@ -38,24 +38,6 @@ void CUnknownGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-BOOL CUnknownUserEntry::SetDataAcquireModeHelper(BOOL fromInstrument)
-{
-    if (m_table.EntryState().m_bHaveMeasurement)
-        return TRUE;
-    CSampleIDColNode* ids = m_table.sampleIdColumn();
-    if (!ids) {
-        ReportTableFailure(QStringLiteral("UnkCtl: SetDataAcquireModeHelper()."));
-        return FALSE;
-    }
-    m_table.EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
-    if (!fromInstrument && m_table.RepeatState().m_nRepetitionCount > 0)
-        ids->m_bShowRepeats = TRUE;
-    if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
-        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
-    emit m_table.BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
-    return TRUE;
-}
-
 Platform::Com::Variant CUnknownGridCtrl::GetWLColNames()
 {
     Platform::Com::Variant out;

@@ -1,5 +1,6 @@
-// Readings from the instrument: the row kind of a reading, repeats and their average, blank rows
-// and blank corrections of the rows after a blank.
+// Readings from the instrument (the user entry's side): the acquisition mode, whether a sample is
+// fully read, the row kind of a reading, repeats and their average, blank rows; and the blanks'
+// corrections of the rows after a blank.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
@@ -27,6 +28,38 @@ bool CUnknownGridCtrl::IsBlankRow(int row)
     const QString name = BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount,
                                      Blanks().BlankManager());
     return !name.isEmpty() && Blanks().BlankManager().IsPendingBlank(&name);
+}
+
+BOOL CUnknownUserEntry::SetDataAcquireModeHelper(BOOL fromInstrument)
+{
+    if (m_table.EntryState().m_bHaveMeasurement)
+        return TRUE;
+    CSampleIDColNode* ids = m_table.sampleIdColumn();
+    if (!ids) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetDataAcquireModeHelper()."));
+        return FALSE;
+    }
+    m_table.EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    if (!fromInstrument && m_table.RepeatState().m_nRepetitionCount > 0)
+        ids->m_bShowRepeats = TRUE;
+    if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
+        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
+    emit m_table.BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+    return TRUE;
+}
+
+BOOL CUnknownUserEntry::IsSampleAveraged(const QString& sampleId)
+{
+    bool any = false;
+    for (const auto& c : m_table.Columns()) {
+        auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
+        if (!w || w->m_bDeleted || w->m_nColumnKind == CUnknownGridCtrl::kindExternalData)
+            continue;
+        if (!w->GetCellAveraged(sampleId))
+            return FALSE;
+        any = true;
+    }
+    return any;
 }
 
 QString CUnknownUserEntry::blankAbove(short row)
