@@ -1,4 +1,4 @@
-// The table control: keys typed in the grid.
+// The user entry: keys typed in the grid (not in a cell's editor).
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 

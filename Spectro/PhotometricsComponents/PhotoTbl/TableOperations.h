@@ -1,9 +1,9 @@
 // CTableOperations: what a concrete sample table supplies to the framework. The pure operations
 // every table implements (its names, sample types, where its columns go, its recalculation); the
-// others answer neutrally (nothing, 0, FALSE or an empty text) until a table's
-// own behaviour overrides them. CPhotoTblCtrl calls them; the operations whose framework form
-// works on the table's own state are declared with the control, and the steps of typed entry,
-// readings and blanks with its parts (TableUserEntry.h, TableBlanks.h).
+// others answer neutrally (nothing, 0, FALSE or an empty text) until a table's own behaviour
+// overrides them. CPhotoTblCtrl calls them; the operations whose framework form works on the
+// table's own state are declared with the control, and the steps of typed entry, readings and
+// blanks with its parts (TableUserEntry.h, TableBlanks.h), which a table subclasses and installs.
 #pragma once
 
 #include "Platform/Archive/Archive.h"
