@@ -97,10 +97,10 @@ void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
                 continue;
             if (IsBlankExcluded(blank)) {
                 wave.SetCellMarker(0, &id);
-                m_table.ExcludeBlank(blank, TRUE);
+                ExcludeBlank(blank, TRUE);
             } else {
                 wave.SetCellMarker(1, &id);
-                m_table.ExcludeBlank(blank, FALSE);
+                ExcludeBlank(blank, FALSE);
             }
             break;
         }

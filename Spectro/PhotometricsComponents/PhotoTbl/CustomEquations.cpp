@@ -191,7 +191,7 @@ int CTableEquations::ComputeIntoRow(CEquationColNode& column, short row, double&
     if (write)
         value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
     else
-        m_table.GetUserEdit(row, column.m_nTablePos, text, v);
+        m_table.UserEntry().GetUserEdit(row, column.m_nTablePos, text, v);
     return status;
 }
 

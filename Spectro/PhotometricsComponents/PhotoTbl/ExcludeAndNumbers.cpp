@@ -9,17 +9,18 @@ namespace PhotoTbl {
 
 using TevGrid::ROWCOL;
 
-BOOL CPhotoTblCtrl::ToggleExclude(short row, short tablePos)
+BOOL CTableUserEntry::ToggleExclude(short row, short tablePos)
 {
-    if (!Grid())
+    if (!m_table.Grid())
         return FALSE;
-    ChangeLock lock(*this);
-    const short type = SampleRows().GetSampleIDType(row);
-    const bool blank = IsBlankRow(row);
+    CPhotoTblCtrl::ChangeLock lock(m_table);
+    const short type = m_table.SampleRows().GetSampleIDType(row);
+    const bool blank = m_table.IsBlankRow(row);
     const bool excludable = !blank && type != sampleRepeat && type != sampleBlankRepeat &&
-                            type != sampleStdDev && type != sampleStdErr && HasAllWavelengthReadings(row);
+                            type != sampleStdDev && type != sampleStdErr &&
+                            m_table.HasAllWavelengthReadings(row);
     if (!excludable) {
-        Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
+        m_table.Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
         if (blank) {
             TevUtil::Message m;
             m.text = tableString(IDS_BLANK_NOT_EXCLUDED);
@@ -29,11 +30,11 @@ BOOL CPhotoTblCtrl::ToggleExclude(short row, short tablePos)
         }
         return FALSE;
     }
-    const UINT control = Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(tablePos)).GetControl();
+    const UINT control = m_table.Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(tablePos)).GetControl();
     const bool checked = control != kCellCheckBitmap; // a clear or unknown cell becomes checked
     const QString text = checked ? QStringLiteral("1") : QString();
-    Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), checked);
-    Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
+    m_table.Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), checked);
+    m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
     GetUserEdit(row, tablePos, text, kInvalidValue);
     return TRUE;
 }

@@ -137,7 +137,7 @@ int CPhotoTblCtrl::OnCreate()
         return Grid() ? 0 : -1;
     m_created = true;
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
-    m_userEntry.ReadGLPSetting();
+    m_userEntry->ReadGLPSetting();
     if (CreateGrid(TRUE) != 0)
         return -1;
     m_pPrintHelper->SetGrid(Grid());

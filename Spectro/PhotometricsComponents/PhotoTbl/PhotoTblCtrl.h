@@ -12,18 +12,22 @@
 // with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
 // CTableRepeatState), RowOperations() (deleting, clearing, showing and resetting rows, automatic
 // sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
-// Blanks() (the blank manager), ContextMenu() (the context menu, its commands and the column
-// information) and Clipboard() (the text a copy takes, whether a paste fits, the paste). The steps
-// of a part that a derived table changes are the control's virtual members below, whose framework
+// Blanks() (the blank manager and the blank corrections), ContextMenu() (the context menu, its
+// commands and the column information) and Clipboard() (the text a copy takes, whether a paste
+// fits, the paste). The steps of UserEntry() and Blanks() that a derived table changes are virtual
+// members of those parts: the control holds each as a pointer, and a table installs its subclass
+// of the part in its constructor (SetUserEntry, SetBlanks). The steps of the other parts that a
+// derived table changes are the control's virtual members below, whose framework
 // form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
 // OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
 // through the control. The automation members a derived table answers
 // otherwise are the control's virtual members too; the automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
-// must supply, and the neutral answers it may override) and the virtual operations below, whose
-// framework form works on the control's own state or a part's. The class id of the
-// base is neither registered nor creatable.
+// must supply, and the neutral answers it may override), the virtual operations below, whose
+// framework form works on the control's own state or a part's, and the parts a table installs
+// (CTableUserEntry, TableUserEntry.h; CTableBlanks, TableBlanks.h). The class id of the base is
+// neither registered nor creatable.
 //
 // Errors inside an operation travel as CTableError and are reported as "Table: <operation>()."
 // by the operation that catches them, which then answers its neutral result.
@@ -239,11 +243,6 @@ public:
     virtual void EndPendingRecalculation(short row) { EntryState().m_bRecalculationPending = FALSE; }
     // The kind the table was made with; a concrete table may answer its own.
     virtual short GetTableKind() const { return m_nTableKind; }
-    // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
-    virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all
-    // their readings stay clear (a blank row says so).
-    virtual BOOL ToggleExclude(short row, short tablePos);
     // Row numbers in the row headers, then the next row to read.
     virtual void NumberRowHeaders();
     virtual void SetShowRepeats(BOOL show) { RepeatState().m_bShowRepeats = show; }
@@ -295,26 +294,15 @@ public:
         m_undo.RecordRowUndo(row, rowDeletion, sampleId);
     }
 
-    // ---- CTableBlanks (the control holds it; what a table may change stays virtual here) ----
-    CTableBlanks& Blanks() { return m_blanks; }
-    const CTableBlanks& Blanks() const { return m_blanks; }
-    // Stores a reading with its blank applied (a table may refuse or report otherwise).
-    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
-                                        const QString& sampleId, const QString& blankId)
-    {
-        return m_blanks.StoreWavelengthReading(column, row, gridCol, value, sampleId, blankId);
-    }
-    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude)
-    {
-        return m_blanks.ExcludeBlank(sampleId, exclude);
-    }
+    // ---- CTableBlanks (the control holds it; a table installs its subclass with SetBlanks) ----
+    CTableBlanks& Blanks() { return *m_blanks; }
+    const CTableBlanks& Blanks() const { return *m_blanks; }
 
-    // ---- CTableUserEntry (the control holds it; what a table may change stays virtual here) ----
-    CTableUserEntry& UserEntry() { return m_userEntry; }
-    const CTableUserEntry& UserEntry() const { return m_userEntry; }
-    CTableEntryState& EntryState() { return m_userEntry.EntryState(); }
-    const CTableEntryState& EntryState() const { return m_userEntry.EntryState(); }
-    virtual BOOL IsSampleAveraged(const QString& sampleId) { return m_userEntry.IsSampleAveraged(sampleId); }
+    // ---- CTableUserEntry (the control holds it; a table installs its subclass with SetUserEntry) ----
+    CTableUserEntry& UserEntry() { return *m_userEntry; }
+    const CTableUserEntry& UserEntry() const { return *m_userEntry; }
+    CTableEntryState& EntryState() { return m_userEntry->EntryState(); }
+    const CTableEntryState& EntryState() const { return m_userEntry->EntryState(); }
 
     // ---- CTableRepeatRows (the control holds it; what a table may change stays virtual here) ----
     CTableRepeatRows& RepeatRows() { return m_repeatRows; }
@@ -385,6 +373,10 @@ protected:
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     // The height of a derived table's title strip above the grid.
     virtual int GridTopOffset() const { return 0; }
+    // A table's own blanks and user entry, installed in its constructor before anything is read or
+    // typed (the parts' state starts anew).
+    void SetBlanks(std::unique_ptr<CTableBlanks> part) { m_blanks = std::move(part); }
+    void SetUserEntry(std::unique_ptr<CTableUserEntry> part) { m_userEntry = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -431,8 +423,8 @@ private:
     CTableSampleRows m_sampleRows{*this};
     CTableRowOperations m_rowOperations{*this};
     CTableRepeatRows m_repeatRows{*this};
-    CTableUserEntry m_userEntry{*this};
-    CTableBlanks m_blanks{*this};
+    std::unique_ptr<CTableUserEntry> m_userEntry = std::make_unique<CTableUserEntry>(*this);
+    std::unique_ptr<CTableBlanks> m_blanks = std::make_unique<CTableBlanks>(*this);
     CTableUndo m_undo{*this};
     CTableStorage m_storage{*this};
     CTableContextMenu m_contextMenu{*this};

@@ -196,7 +196,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             else
                 m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
             if (!averagingBlanks && m_table.EntryState().GetEventFlag() &&
-                m_table.ReportsAverageReading(mean))
+                m_table.UserEntry().ReportsAverageReading(mean))
                 emit m_table.AddedInstrumentData(short(row), column->m_strName, mean);
             m_table.SampleRows().SetSampleReadStatus(name, column->m_strName, TRUE);
         }

@@ -16,7 +16,7 @@ bool withdrawDeletedBlank(CPhotoTblCtrl& table, short row, const QString& sample
 {
     if (!table.IsBlankRow(row))
         return false;
-    table.ApplyBlankToFollowingRows(row, TRUE, TRUE);
+    table.Blanks().ApplyBlankToFollowingRows(row, TRUE, TRUE);
     table.Blanks().DeleteBlank(sampleId);
     if (table.Grid())
         table.Grid()->Redraw();

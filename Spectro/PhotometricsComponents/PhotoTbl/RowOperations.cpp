@@ -404,7 +404,7 @@ BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
             const QString id = repeats ? CTableRepeatState::BaseSampleName(text) : text;
             // The stem itself, or a row before the stem's, is no typed ID.
             if (id != ids->m_strDefaultName && curRow >= ROWCOL(ids->GetSampleRowPos(ids->m_strDefaultName)))
-                m_table.GetUserEdit(short(curRow), short(curCol), id, kInvalidValue);
+                m_table.UserEntry().GetUserEdit(short(curRow), short(curCol), id, kInvalidValue);
         }
     }
     const bool wavelengthCell = m_table.Model().IsWavelengthColumn(short(curCol));

@@ -575,7 +575,7 @@ LONG CTableAutomation::AddInstrumentData(const QString& column, const QString& s
                                          const QString& sampleType, const VARIANT& x, const VARIANT& y,
                                          const QString& time, const QString& date)
 {
-    return m_table.DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
+    return m_table.UserEntry().DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
 }
 
 LONG CTableAutomation::AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
@@ -596,7 +596,7 @@ LONG CTableAutomation::AddCalcCurveParams(const CTableCalibrationData& record)
 
 LONG CTableAutomation::SetDataAcquireMode(BOOL fromInstrument)
 {
-    return m_table.SetDataAcquireModeHelper(fromInstrument) ? 0 : 1;
+    return m_table.UserEntry().SetDataAcquireModeHelper(fromInstrument) ? 0 : 1;
 }
 
 LONG CTableAutomation::DoBlanks(LONG on)

@@ -2,7 +2,8 @@
 // which are excluded, whether blank mode is on), storing and deleting a blank, a reading stored
 // with its blank applied, and the equation columns of a row recomputed when its blank changes.
 // The control holds it (Blanks()); the steps a derived table changes (ExcludeBlank,
-// StoreWavelengthReading) are the control's virtual members, whose framework forms are here.
+// StoreWavelengthReading, ApplyBlankToFollowingRows) are its virtual members: a table installs a
+// subclass that overrides them.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -24,15 +25,19 @@ class CWavelengthColNode;
 class ORVEXA_EXPORT CTableBlanks {
 public:
     explicit CTableBlanks(CPhotoTblCtrl& table) : m_table(table) {}
-    ~CTableBlanks() = default;
+    virtual ~CTableBlanks() = default;
     CTableBlanks(const CTableBlanks&) = delete;
     CTableBlanks& operator=(const CTableBlanks&) = delete;
 
     CBlankManager& BlankManager() { return m_blankManager; }
     BOOL IsBlankExcluded(const QString& sampleId);
-    BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
-    BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
-                                const QString& sampleId, const QString& blankId);
+    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
+    // Stores a reading with its blank applied (a table may refuse or report otherwise).
+    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                        const QString& sampleId, const QString& blankId);
+    // Withdraws (or applies) the correction of the blank at row from the rows after it; the
+    // framework has no rows to correct.
+    virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
     // Only 1 switches blank mode on.
     void SetDoingBlanks(long value) { m_blankManager.m_bDoingBlanks = value == 1; }
     void GetBlankSampleIds(QStringList& ids) const;

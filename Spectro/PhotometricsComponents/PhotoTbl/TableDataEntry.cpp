@@ -148,7 +148,8 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
             const QString text =
                 statistics ? QString() : FormatNumber(factor, m_table.EntryState().GetDigitFormat());
             m_table.MakeCellsEditable(id, row);
-            m_table.GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
+            m_table.UserEntry().GetUserEdit(row, column->m_nTablePos, text,
+                                            statistics ? kInvalidValue : factor);
             // The column's factor is no typed one: the next factor the column is given replaces it.
             column->SetCellReadStatus(id, FALSE);
             if (m_table.Grid() && column->m_nTablePos > 0)
@@ -190,7 +191,7 @@ BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
     row = row < 1 ? 1 : row + 1;
     // Written as if typed: the derived table makes the row a sample.
     Grid()->SetCellText(ROWCOL(row), 1, sampleId);
-    GetUserEdit(short(row), 1, sampleId, kInvalidValue);
+    UserEntry().GetUserEdit(short(row), 1, sampleId, kInvalidValue);
     Grid()->AcceptRowCountToken(empty);
     ResetUndoState();
     SetTableModified(TRUE);

@@ -1,4 +1,4 @@
-// The table control: keys typed in the grid.
+// The user entry: keys typed in the grid (not in a cell's editor).
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
@@ -15,12 +15,12 @@ constexpr int kEnterDefault = 4;
 
 } // namespace
 
-BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
+BOOL CTableUserEntry::OnGridKeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (!Grid())
+    if (!m_table.Grid())
         return FALSE;
     ROWCOL row = 0, col = 0;
-    if (!Grid()->GetCurrentCell(row, col))
+    if (!m_table.Grid()->GetCurrentCell(row, col))
         return FALSE;
     switch (key) {
     case Qt::Key_Return:
@@ -30,53 +30,56 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         if (col == 0)
             return TRUE;
         if (col == 1) {
-            Grid()->SetCurrentCellView(row, 1);
+            m_table.Grid()->SetCurrentCellView(row, 1);
             if (EntryState().m_nDataAcquireMode != 0)
-                FindNextRowToRead(TRUE);
-            if (m_storage.EnterDirection() == kEnterOneCell)
-                Grid()->MoveCurrentCell(CTblGrid::moveRight);
+                m_table.FindNextRowToRead(TRUE);
+            if (m_table.Storage().EnterDirection() == kEnterOneCell)
+                m_table.Grid()->MoveCurrentCell(CTblGrid::moveRight);
             return TRUE;
         }
-        if (Model().IsCommentsColumn(short(col))) {
-            Grid()->MoveCurrentCell(m_storage.EnterDirection() == kEnterDefault ? int(CTblGrid::moveNextRow)
-                                                                                : m_storage.EnterDirection());
+        if (m_table.Model().IsCommentsColumn(short(col))) {
+            m_table.Grid()->MoveCurrentCell(m_table.Storage().EnterDirection() == kEnterDefault
+                                                ? int(CTblGrid::moveNextRow)
+                                                : m_table.Storage().EnterDirection());
             return TRUE;
         }
         return FALSE;
     case Qt::Key_Space: {
         // The exclude column's mark, as a click on it.
-        const CColumnNode* column = Model().FindColumnByTblPos(short(col), FALSE);
+        const CColumnNode* column = m_table.Model().FindColumnByTblPos(short(col), FALSE);
         if (row == 0 || col != 3 || !column || column->m_nColumnType != colExclude)
             return FALSE;
-        if (ROWCOL(row) <= ROWCOL(Grid()->GetEntryRowCount()) &&
-            SampleRows().CanEditCell(short(row), short(col)))
+        if (ROWCOL(row) <= ROWCOL(m_table.Grid()->GetEntryRowCount()) &&
+            m_table.SampleRows().CanEditCell(short(row), short(col)))
             ToggleExclude(short(row), short(col));
         return TRUE;
     }
     case Qt::Key_Left:
         if (row != 0 && col == 1)
-            AutoFillSampleIds(short(row), RepeatState().m_nRepetitionCount > 1);
+            m_table.AutoFillSampleIds(short(row), m_table.RepeatState().m_nRepetitionCount > 1);
         return FALSE;
     case Qt::Key_Right:
         if (row == 0 || col != 1)
             return FALSE;
-        Grid()->SetCurrentCellView(row, 2);
+        m_table.Grid()->SetCurrentCellView(row, 2);
         return TRUE;
     case Qt::Key_Down:
         if (row != 0 && col == 1)
-            AutoFillSampleIds(short(row), RepeatState().m_nRepetitionCount > 1);
+            m_table.AutoFillSampleIds(short(row), m_table.RepeatState().m_nRepetitionCount > 1);
         return FALSE;
     case Qt::Key_Delete:
         // Without the right to delete rows (or under GLP) Delete changes nothing: clearing cells
         // here would pass by the rights and the history. A cell is cleared by editing it.
-        if (EntryState().m_bGLPConfigured || (Automation().GetSecurityStatus() && !IsRowDeletionAllowed()))
+        if (EntryState().m_bGLPConfigured ||
+            (m_table.Automation().GetSecurityStatus() && !m_table.IsRowDeletionAllowed()))
             return TRUE;
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
-        DeleteTblRows(0, FALSE, TRUE, 0);
-        NumberRowHeaders();
-        if (Grid() && !RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
-            Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
+        m_table.DeleteTblRows(0, FALSE, TRUE, 0);
+        m_table.NumberRowHeaders();
+        if (m_table.Grid() && !m_table.RowOperations().IsAutoFillSelected() &&
+            m_table.Grid()->GetRowCount() >= 1)
+            m_table.Grid()->SetCurrentCellView(m_table.Grid()->GetRowCount(), 1);
         return TRUE;
     default:
         return FALSE;

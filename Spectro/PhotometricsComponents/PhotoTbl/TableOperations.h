@@ -1,8 +1,9 @@
 // CTableOperations: what a concrete sample table supplies to the framework. The pure operations
-// every table implements (its names, sample types, where its columns go, its recalculation, its
-// user edits); the others answer neutrally (nothing, 0, FALSE or an empty text) until a table's
-// own behaviour overrides them. CPhotoTblCtrl calls them; the operations whose framework form
-// works on the table's own state are declared with the control.
+// every table implements (its names, sample types, where its columns go, its recalculation); the
+// others answer neutrally (nothing, 0, FALSE or an empty text) until a table's own behaviour
+// overrides them. CPhotoTblCtrl calls them; the operations whose framework form works on the
+// table's own state are declared with the control, and the steps of typed entry, readings and
+// blanks with its parts (TableUserEntry.h, TableBlanks.h), which a table subclasses and installs.
 #pragma once
 
 #include "Platform/Archive/Archive.h"
@@ -48,18 +49,7 @@ public:
     virtual long UpdateFactorColumnsForRepeats(short row) { return 0; }
     virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
     virtual QString GetPropertiesObjectName() = 0;
-    virtual BOOL SetDataAcquireModeHelper(BOOL fromInstrument) { return FALSE; }
     virtual void UpdateColumnsToDigitFormat(int places) = 0;
-    // A reading from the instrument; the framework takes none (1).
-    virtual LONG DoAddInstrumentData(const QString& column, const QString& sampleId,
-                                     const QString& sampleType, const VARIANT& x, const VARIANT& y,
-                                     const QString& time, const QString& date)
-    {
-        return 1;
-    }
-    // Average rows: whether AddAvgRow reports a column's mean (AddedInstrumentData) when it is not
-    // averaging blanks; every mean by default.
-    virtual bool ReportsAverageReading(double mean) const { return true; }
     // TRUE when the table took the settings.
     virtual BOOL SetCalibrationParameters(const CTableCalibrationData& record) = 0;
     virtual BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
@@ -72,7 +62,6 @@ public:
     virtual void AfterLoad() = 0;
     virtual short FindGridColumnOfType(short type) { return -1; }
     virtual short GetSampleTypeFromText(const QString& text) const { return -1; }
-    virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
     virtual BOOL HasStatisticsColumns() { return FALSE; }
     virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
     virtual BOOL IsStandardsTable() const { return FALSE; }
@@ -86,9 +75,6 @@ public:
     }
     // The worker of Save; the framework writes nothing (1), the concrete tables write.
     virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
-    // Withdraws (or applies) a blank's correction from the rows after it.
-    virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
-    virtual BOOL ValidateCellEntry(short row, short col, const QString& text) = 0;
     // The table's recalculation (after a load, after blank marks changed).
     virtual void Recalculate() = 0;
     virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }

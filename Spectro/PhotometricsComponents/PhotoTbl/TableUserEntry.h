@@ -2,16 +2,20 @@
 // type, time and date, a value typed into a cell, and the edit of an entry that was already there
 // (a repeat of an averaged sample, whose average and statistics rows follow the edit, or a typed
 // concentration or factor that the sample's other rows take over). Its switches are
-// a CTableEntryState it holds. The control holds it (UserEntry()); IsSampleAveraged, which a derived
-// table changes, is the control's virtual member, whose framework form is here.
+// a CTableEntryState it holds. The control holds it (UserEntry()); the steps a derived table
+// changes (the check and the storing of a typed text, a reading from the instrument, the data
+// acquisition mode, the keys typed in the grid, the exclude mark) are its virtual members, whose
+// framework forms are here: a table installs a subclass that overrides them.
 #pragma once
 
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
+#include "Platform/Com/Automation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEntryState.h"
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <memory>
 #include <vector>
@@ -23,7 +27,7 @@ class CPhotoTblCtrl;
 class ORVEXA_EXPORT CTableUserEntry {
 public:
     explicit CTableUserEntry(CPhotoTblCtrl& table) : m_table(table) {}
-    ~CTableUserEntry() = default;
+    virtual ~CTableUserEntry() = default;
     CTableUserEntry(const CTableUserEntry&) = delete;
     CTableUserEntry& operator=(const CTableUserEntry&) = delete;
 
@@ -53,7 +57,31 @@ public:
     // A value typed into a cell (the grid hands over accepted cells).
     void OnCellEntry(short row, short col, const QString& text, short columnType);
     // Whether the sample's readings are complete (its repeats averaged).
-    BOOL IsSampleAveraged(const QString& sampleId);
+    virtual BOOL IsSampleAveraged(const QString& sampleId);
+
+    // A text typed into a cell, before the cell takes it: TRUE to take it. The framework checks
+    // nothing; a table refuses what it cannot store.
+    virtual BOOL ValidateCellEntry(short row, short col, const QString& text) { return TRUE; }
+    // A text the cell took (value: its number, or the invalid value); the framework stores nothing.
+    virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
+    // A reading from the instrument; the framework takes none (1).
+    virtual LONG DoAddInstrumentData(const QString& column, const QString& sampleId,
+                                     const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                     const QString& time, const QString& date)
+    {
+        return 1;
+    }
+    // Readings from the instrument (TRUE) or typed; TRUE when the table took the mode, which the
+    // framework never does.
+    virtual BOOL SetDataAcquireModeHelper(BOOL fromInstrument) { return FALSE; }
+    // Average rows: whether AddAvgRow reports a column's mean (AddedInstrumentData) when it is not
+    // averaging blanks; every mean by default.
+    virtual bool ReportsAverageReading(double mean) const { return true; }
+    // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
+    virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all
+    // their readings stay clear (a blank row says so).
+    virtual BOOL ToggleExclude(short row, short tablePos);
 
 private:
     void propagateEdit(short col, short editedRow, const QString& valueText);

@@ -272,7 +272,7 @@ int CTblGrid::SetValueToGridUpdateCol(ROWCOL row, ROWCOL col, const QString& tex
     if (m_control.IsColumnTypeMissing(short(col)))
         return 1;
     SetCellText(row, col, text);
-    m_control.GetUserEdit(short(row), short(col), text, value);
+    m_control.UserEntry().GetUserEdit(short(row), short(col), text, value);
     m_bEditHandled = FALSE;
     return 0;
 }
@@ -645,13 +645,13 @@ BOOL CTblGrid::OnEndEditing(ROWCOL row, ROWCOL col)
             // A text that is no number: the table's own check says why in its words (the number
             // cell only leaves its warning text), so a refused entry does not reopen without a word.
             if (!m_strWarning.isEmpty())
-                m_control.ValidateCellEntry(short(row), short(col), text);
+                m_control.UserEntry().ValidateCellEntry(short(row), short(col), text);
             return FALSE;
         }
         SetPendingEditText(text);
     }
     try {
-        if (!m_control.ValidateCellEntry(short(row), short(col), PendingEditText())) {
+        if (!m_control.UserEntry().ValidateCellEntry(short(row), short(col), PendingEditText())) {
             // The table showed why; the editor opens again with the typed text.
             m_bKeepEditing = TRUE;
             return FALSE;
@@ -678,7 +678,7 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
     CColumnNode* column = m_control.Model().FindColumnByTblPos(short(col), FALSE);
     const short type = column ? column->m_nColumnType : short(-1);
     if (type == colComments || !text.isEmpty()) {
-        m_control.GetUserEdit(short(row), short(col), text, value);
+        m_control.UserEntry().GetUserEdit(short(row), short(col), text, value);
         m_control.MarkModified();
         ClearEditContext();
         if (int(row) == m_nEntryRows)
@@ -853,7 +853,7 @@ void CTblGrid::keyPressEvent(QKeyEvent* event)
             m_bForwardingKey = FALSE;
             return;
         }
-    if (m_control.OnGridKeyDown(event->key(), event->modifiers()))
+    if (m_control.UserEntry().OnGridKeyDown(event->key(), event->modifiers()))
         return;
     ROWCOL row = 0, col = 0;
     const bool current = GetCurrentCell(row, col);
@@ -874,7 +874,7 @@ void CTblGrid::keyPressEvent(QKeyEvent* event)
         CColumnNode* column = m_control.Model().FindColumnByTblPos(short(col), FALSE);
         if (column && column->m_nColumnType == colExclude &&
             m_control.SampleRows().CanEditCell(short(row), short(col))) {
-            m_control.ToggleExclude(short(row), short(col));
+            m_control.UserEntry().ToggleExclude(short(row), short(col));
             return;
         }
     }
@@ -890,7 +890,7 @@ void CTblGrid::mouseReleaseEvent(QMouseEvent* event)
         CColumnNode* column = m_control.Model().FindColumnByTblPos(short(col), FALSE);
         if (column && column->m_nColumnType == colExclude && int(row) <= m_nEntryRows &&
             m_control.SampleRows().CanEditCell(short(row), short(col)))
-            m_control.ToggleExclude(short(row), short(col));
+            m_control.UserEntry().ToggleExclude(short(row), short(col));
     }
     m_control.SetTableActiveState(TRUE);
 }

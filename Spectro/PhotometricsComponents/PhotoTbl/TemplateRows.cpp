@@ -40,7 +40,7 @@ BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QSt
     bool early = false;
     for (int i = 0; i < ids.size() && position < count; ++i) {
         ++position;
-        if (m_table.IsSampleAveraged(ids[i]))
+        if (m_table.UserEntry().IsSampleAveraged(ids[i]))
             continue;
         const short type = m_table.SampleRows().GetSampleIDType(short(position));
         const CPhotoTblCtrl::UnreadRow rule = m_table.UnreadRowRule(type);

@@ -101,14 +101,6 @@ void CTitledTableCtrl::ShowTableMessage(UINT id)
     TevUtil::messageService().show(message);
 }
 
-bool CTitledTableCtrl::NumberRefused(const QString& text, double& value, UINT message)
-{
-    if (ParseNumber(text, value))
-        return false;
-    ShowTableMessage(message);
-    return true;
-}
-
 void CTitledTableCtrl::SetStepValue(SHORT step)
 {
     withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {

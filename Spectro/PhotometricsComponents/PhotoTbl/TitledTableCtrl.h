@@ -1,7 +1,8 @@
 // A table control with a caption strip above its grid: the strip's layout and drawing and
 // activation by a press on the strip. The caption, whether the table is the active one and the other
 // automation members every titled table answers alike are its part TitledAutomation()'s; its sample
-// rows are TitledRows().
+// rows are TitledRows(). Its typed entry is a CTitledUserEntry (TitledUserEntry.h) that each titled
+// table subclasses and installs.
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
@@ -11,6 +12,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableAutomation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableSamples.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledUserEntry.h"
 
 #include <functional>
 #include <memory>
@@ -141,12 +143,8 @@ public:
     QString GetNewRowTypeText() override;
     QString GetAverageComment(int repetitionCount) const override;
 
-    // A typed text: no column, an empty or refused sample ID end here (a refused one with its
-    // message); the rest is the table's own check (ValidateTypedEntry).
-    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
-    // An accepted edit: a sample ID goes to StoreSampleIdEdit, any other cell to StoreCellEdit; a
-    // memory failure is reported with the member's name.
-    void GetUserEdit(short row, short col, const QString& text, double value) override;
+    // What the table is, its texts and messages (its typed entry checks a sample ID by them).
+    const TitledTableKind& Kind() const { return m_kind; }
 
     // The history lines the table sends (TableHistory.h).
     const CTableHistory& History() const { return m_history; }
@@ -196,20 +194,9 @@ protected:
     // sample-ID column or a memory failure is reported with the member's name.
     void TakeNewStem(const QString& name, bool takeAlways, const std::function<void(const QString&)>& rename,
                      const std::function<bool()>& instrumentReads);
-    // A typed number: false when the text reads as one (value), else the message is shown.
-    bool NumberRefused(const QString& text, double& value, UINT message);
 
     CSampleIDColNode* sampleIdColumn() const;
 
-    // The table's checks of a typed text, after the sample ID's first checks passed.
-    virtual BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) = 0;
-    virtual void StoreSampleIdEdit(short row, const QString& text) = 0;
-    virtual void StoreCellEdit(CColumnNode& column, short row, short col, const QString& text,
-                               double value) = 0;
-    // A new sample at a grid row, as the table starts its rows.
-    virtual void AddSampleAtRow(const QString& name, short row) = 0;
-    // While an average of blank repeats is written, its means are not reported as readings.
-    bool ReportsAverageReading(double mean) const override;
     int GridTopOffset() const override { return m_title->Height(); }
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     void mousePressEvent(QMouseEvent* event) override;

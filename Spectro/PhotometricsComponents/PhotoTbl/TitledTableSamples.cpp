@@ -193,50 +193,6 @@ UINT CTitledSampleRows::TypedSampleIdMessage(const QString& text, const SampleId
     return haveMethod ? 0 : noMethod;
 }
 
-BOOL CTitledTableCtrl::ValidateCellEntry(short row, short col, const QString& text)
-{
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-    if (!column)
-        return TRUE;
-    if (column->m_nColumnType == colSampleId) {
-        if (text.isEmpty())
-            return TRUE;
-        bool haveMethod = false;
-        switch (m_kind.methodMark) {
-        case TitledTableKind::MethodMark::CurveColumn:
-            haveMethod = !EntryState().GetCurveColumnName().isEmpty();
-            break;
-        case TitledTableKind::MethodMark::CalibrationName:
-            haveMethod = !Model().Calibration().m_strName.isEmpty();
-            break;
-        case TitledTableKind::MethodMark::CalibrationData:
-            haveMethod = Storage().HasCalibrationDataFlag();
-            break;
-        }
-        if (const UINT message =
-                m_rows.TypedSampleIdMessage(text, m_kind.sampleIdMessages, haveMethod, m_kind.noMethod)) {
-            ShowTableMessage(message);
-            return FALSE;
-        }
-    }
-    return ValidateTypedEntry(*column, row, col, text);
-}
-
-void CTitledTableCtrl::GetUserEdit(short row, short col, const QString& text, double value)
-{
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-    if (!column)
-        return;
-    try {
-        if (column->m_nColumnType == colSampleId)
-            StoreSampleIdEdit(row, text);
-        else
-            StoreCellEdit(*column, row, col, text, value);
-    } catch (const std::bad_alloc&) {
-        reportMemberFailure("GetUserEdit");
-    }
-}
-
 std::optional<QString> CTitledSampleRows::RenameRowSample(short row, const QString& old, const QString& text)
 {
     const QString name = m_table.RowOperations().IsAutoFillSelected() ? AutoFillForm(text) : text;
@@ -318,11 +274,6 @@ CTitledSampleRows::EnterRepeatReading(const QString& column, const QString& samp
     average.name = m_table.RepeatRows().AddAvgRow(name);
     m_averagingBlankRepeats = false;
     return average;
-}
-
-bool CTitledTableCtrl::ReportsAverageReading(double) const
-{
-    return !m_rows.AveragingBlankRepeats();
 }
 
 void CTitledSampleRows::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)

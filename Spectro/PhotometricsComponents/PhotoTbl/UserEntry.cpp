@@ -136,7 +136,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
             return;
         if (!typeText.isEmpty())
             m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
-        m_table.GetUserEdit(row, excludePos, QString(), kInvalidValue);
+        GetUserEdit(row, excludePos, QString(), kInvalidValue);
         if (!timeText.isEmpty())
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(timePos), timeText, kInvalidValue);
         if (!dateText.isEmpty())
@@ -186,7 +186,7 @@ void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
         m_table.RepeatState().SetCurrentStem(sampleName);
         return;
     }
-    if (!m_table.IsSampleAveraged(stem) || !m_table.Grid())
+    if (!IsSampleAveraged(stem) || !m_table.Grid())
         return;
     // The stem's cycle is over: the next untyped row after its average names the next sample.
     const short averageRow = m_table.Model().GetRowPosBySampleIdName(AverageName(stem));
@@ -220,7 +220,7 @@ void CTableUserEntry::SetUpRepeatRow(short row)
     if (EntryState().m_nDataAcquireMode == 0)
         m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
     if (const short excludePos = m_table.Model().GetLastColumnTblPosOfType(colExclude); excludePos >= 1)
-        m_table.GetUserEdit(row, excludePos, QString(), kInvalidValue);
+        GetUserEdit(row, excludePos, QString(), kInvalidValue);
     m_table.UpdateFactorColumnsForRepeats(row);
 }
 

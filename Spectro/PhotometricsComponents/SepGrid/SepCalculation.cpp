@@ -145,7 +145,7 @@ BOOL CSepCalculation::AddSepResultRow()
     const int empty = m_table.Grid()->FindFirstEmptyRow();
     if (empty < 1 || m_table.Model().GetRowPosBySampleIdName(id) >= 1)
         return FALSE;
-    m_table.AddSampleAtRow(id, short(empty));
+    m_table.Readings().AddSampleAtRow(id, short(empty));
     const short row = m_table.Model().GetRowPosBySampleIdName(id);
     if (row < 1)
         return FALSE;

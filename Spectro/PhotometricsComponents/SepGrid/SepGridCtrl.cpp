@@ -77,6 +77,7 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableSep, kKind, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
                        parent)
 {
+    SetUserEntry(std::make_unique<CSepReadings>(*this));
     setWindowTitle(QString::fromUtf8(kSepTableName));
 }
 

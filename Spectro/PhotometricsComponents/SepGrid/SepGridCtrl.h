@@ -7,8 +7,9 @@
 // SepAutomation() (the members of ISepGrid.h that the framework does not answer, which its
 // dispatch rows call), Sep() (the set, the concentrations, the standard error of prediction and
 // the result row), SepColumns() (its columns and their places), SepRows() (where the samples stand
-// in the grid), SampleIds() (automatic and typed sample IDs) and the readings part (readings from
-// the instrument). The control's overrides of the framework's operations hand on to them.
+// in the grid), SampleIds() (automatic and typed sample IDs) and Readings() (its installed user
+// entry: readings from the instrument, typed texts, the exclude mark and the keys). The control's
+// overrides of the framework's operations hand on to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -109,15 +110,11 @@ public:
     }
 
     // ---- readings ----
-    LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
-                             const VARIANT& x, const VARIANT& y, const QString& time,
-                             const QString& date) override
-    {
-        return m_readings.Add(column, sampleId, sampleType, x, y, time, date);
-    }
+    // The user entry: readings from the instrument, typed texts, the exclude mark and the keys.
+    CSepReadings& Readings() { return static_cast<CSepReadings&>(UserEntry()); }
     void ComputeForCurve(const QString& sampleId, const QString& columnName, short row, double value) override
     {
-        m_readings.AfterReading(sampleId, columnName, row, value);
+        Readings().AfterReading(sampleId, columnName, row, value);
     }
     long UpdateFactorColumnsForRepeats(short row) override
     {
@@ -132,13 +129,10 @@ public:
     void InitEntryState();
     void AutoFillNextSample(const QString&, short row, BOOL) override { m_sampleIds.FillAfterRead(row); }
 
-    // ---- editing and keys ----
-    BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    // ---- editing ----
     // A sample's laboratory, exclude and comments cells (and, typed by the user, its readings) are
     // open; the rest is read-only.
     void MakeCellsEditable(const QString& sampleId, short row) override;
-    // Only a sample's row that is not the result row; otherwise the mark is cleared (FALSE).
-    BOOL ToggleExclude(short row, short tablePos) override;
     // ExcludeSampleID without a value.
     void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
 
@@ -175,8 +169,6 @@ public:
     void ApplyConfigTail() override;
     QString WriteFailureText(BOOL columnData) const override;
 
-    // A new sample at an empty row: its cells in every column, typed as a new row is.
-    void AddSampleAtRow(const QString& name, short row) override;
     // The framework's steps its parts take as the control does.
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
@@ -186,29 +178,17 @@ public:
     using CTitledTableCtrl::withSampleIds;
 
 protected:
-    // A refused text keeps the cell in editing with its message.
-    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
-                            const QString& text) override;
-    // A typed sample ID in an empty row makes the row a validation sample; one in a sample's row
-    // renames it.
-    void StoreSampleIdEdit(short row, const QString& text) override;
-    // Laboratory concentrations, exclusion and comments are taken per column.
-    void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
-                       double value) override;
     void AutoFillTaken(bool refilled) override;
 
 private:
     // After a load: equation cells never computed stay empty, as they were shown.
     void showUncomputedCellsEmpty();
-    // editing
-    void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
 
     CSepColumns m_columns{*this};
     CSepSampleRows m_sampleRows{*this};
     CSepSampleIds m_sampleIds{*this};
     CSepCalculation m_sep{*this};
     CSepGridAutomation m_automation{*this};
-    CSepReadings m_readings{*this};
 };
 
 } // namespace SepGrid

@@ -110,7 +110,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             }
             removeRowRuns(*Grid(), std::move(gone));
             if (openSampleGone)
-                m_readings.Reset();
+                Readings().Reset();
             // The result row leaves no entry row below it, so a whole set that goes takes every
             // row: the next set starts from an entry row as in a new table.
             if (Grid()->GetRowCount() == 0) {
@@ -152,7 +152,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
                 AddRowHistory(id, historyDeleted);
         }
         removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
-        m_readings.Reset();
+        Readings().Reset();
     }
     m_sep.SamplesDeleted(1, false);
 }

@@ -18,52 +18,52 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-BOOL CSepGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text)
+BOOL CSepReadings::ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text)
 {
     switch (column.m_nColumnType) {
     case colSampleId: {
-        const bool autoFill = RowOperations().IsAutoFillSelected();
-        if (m_sep.SampleCount() == 0) {
-            ShowTableMessage(IDS_SEP_SAMPLE_COUNT);
+        const bool autoFill = m_table.RowOperations().IsAutoFillSelected();
+        if (m_table.Sep().SampleCount() == 0) {
+            m_table.ShowTableMessage(IDS_SEP_SAMPLE_COUNT);
             return FALSE;
         }
         // Under automatic fill the ID stored is the automatic form: that one must be free, and the
         // edit stays open so that the row keeps its sample.
         const QString id = autoFill ? AutoFillForm(text) : text;
-        if (Model().GetSampleIdNamesCnt() > 0 && TitledRows().IsIdShownElsewhere(id, row)) {
-            ShowTableMessage(IDS_SEP_ID_IN_USE);
+        if (m_table.Model().GetSampleIdNamesCnt() > 0 && m_table.TitledRows().IsIdShownElsewhere(id, row)) {
+            m_table.ShowTableMessage(IDS_SEP_ID_IN_USE);
             return FALSE;
         }
         // A row not read yet (empty, or an automatic ID): the set's limit, and under automatic fill
         // the stem the typed ID follows.
-        if ((View().SampleIdAtRow(row).isEmpty() || row > m_sampleRows.CountCompletedRows()) &&
-            m_sampleIds.Entered(row, col, text))
+        if ((m_table.View().SampleIdAtRow(row).isEmpty() || row > m_table.SepRows().CountCompletedRows()) &&
+            m_table.SampleIds().Entered(row, col, text))
             return FALSE;
-        tableModified();
+        m_table.tableModified();
         return TRUE;
     }
     case colConcentration: {
-        if (text.isEmpty() || !SampleRows().CanEditCell(row, col))
+        if (text.isEmpty() || !m_table.SampleRows().CanEditCell(row, col))
             return TRUE;
         double value = 0.0;
         if (NumberRefused(text, value, IDS_SEP_NUMBERS_ONLY))
             return FALSE;
-        tableModified();
+        m_table.tableModified();
         return TRUE;
     }
     case colComments:
-        tableModified();
+        m_table.tableModified();
         return TRUE;
     default:
         return TRUE;
     }
 }
 
-void CSepGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QString& text, double value)
+void CSepReadings::StoreCellEdit(CColumnNode& column, short row, short, const QString& text, double value)
 {
-    if (!Grid())
+    if (!m_table.Grid())
         return;
-    const QString sample = View().SampleIdAtRow(row);
+    const QString sample = m_table.View().SampleIdAtRow(row);
     switch (column.m_nColumnType) {
     case colType:
     case colDate:
@@ -73,74 +73,77 @@ void CSepGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QS
             if (column.FindCell(sample))
                 column.SetCellTextAtRow(row, text);
             else
-                SampleRows().AddColumnCell(column, sample, row, text, kInvalidValue);
+                m_table.SampleRows().AddColumnCell(column, sample, row, text, kInvalidValue);
         }
         break;
     case colExclude:
-        if (!sample.isEmpty() && !m_sep.IsSepResultRow(row)) {
+        if (!sample.isEmpty() && !m_table.Sep().IsSepResultRow(row)) {
             const BOOL excluded = text.isEmpty() ? FALSE : TRUE;
             const BOOL before = column.GetCellExcludeAttribute(sample);
             // The exclude cell keeps its mark (drawn and stored), every column the attribute.
             if (auto* cell = dynamic_cast<CExcludeData*>(column.FindCell(sample)))
                 cell->m_nMark = excluded ? 1 : 0;
-            Model().SetSampleExcluded(sample, excluded);
+            m_table.Model().SetSampleExcluded(sample, excluded);
             if (before != excluded)
-                SendExcludedSampleIDToClient(sample, excluded);
-            if (m_sep.HasResultRow())
-                m_sep.UpdateSepResult(TRUE);
+                m_table.SendExcludedSampleIDToClient(sample, excluded);
+            if (m_table.Sep().HasResultRow())
+                m_table.Sep().UpdateSepResult(TRUE);
         }
         break;
     case colConcentration:
-        m_sep.StoreConcentration(column, row, text, value);
+        m_table.Sep().StoreConcentration(column, row, text, value);
         break;
     case colWavelength:
         // The mean of a sample's repeats that the framework writes into its average row: the
         // column keeps it, for the average's equations and for the file.
-        if (RepeatState().m_bAveraging && !sample.isEmpty())
+        if (m_table.RepeatState().m_bAveraging && !sample.isEmpty())
             if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column);
                 wavelength && wavelength->HasActiveCell(sample))
-                wavelength->SetCellValueAtPos(
-                    row,
-                    isValidValue(value) ? FormatNumber(value, EntryState().m_nDigitFormat) : InvalidText(),
-                    isValidValue(value) ? value : kInvalidValue, nullptr);
+                wavelength->SetCellValueAtPos(row,
+                                              isValidValue(value)
+                                                  ? FormatNumber(value, m_table.EntryState().m_nDigitFormat)
+                                                  : InvalidText(),
+                                              isValidValue(value) ? value : kInvalidValue, nullptr);
         break;
     default:
         break;
     }
-    emit BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
+    emit m_table.BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
 }
 
-void CSepGridCtrl::StoreSampleIdEdit(short row, const QString& text)
+void CSepReadings::StoreSampleIdEdit(short row, const QString& text)
 {
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!Grid())
+    CSampleIDColNode* ids = m_table.sampleIdColumn();
+    if (!m_table.Grid())
         return;
     if (ids && !text.isEmpty())
         storeSampleId(*ids, row, text);
-    emit BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
+    emit m_table.BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
 }
 
-void CSepGridCtrl::storeSampleId(CSampleIDColNode& ids, short row, const QString& text)
+void CSepReadings::storeSampleId(CSampleIDColNode& ids, short row, const QString& text)
 {
-    const QString old = Model().SampleIdAtRow(row);
+    const QString old = m_table.Model().SampleIdAtRow(row);
     if (old.isEmpty() || old == text) {
-        if (old.isEmpty() && !ids.FindCellNoCase(text) && !TitledRows().IsIdShownElsewhere(text, row)) {
+        if (old.isEmpty() && !ids.FindCellNoCase(text) &&
+            !m_table.TitledRows().IsIdShownElsewhere(text, row)) {
             AddSampleAtRow(text, row);
             // A deleted row of the same ID would stand in the way of deleting this one.
-            Model().PurgeDeletedSample(text);
-            MakeCellsEditable(text, row);
-            EntryState().m_bTableEmpty = FALSE;
-            tableModified();
+            m_table.Model().PurgeDeletedSample(text);
+            m_table.MakeCellsEditable(text, row);
+            m_table.EntryState().m_bTableEmpty = FALSE;
+            m_table.tableModified();
         }
         return;
     }
-    const std::optional<QString> renamed = TitledRows().RenameTypedSample(row, old, text, IDS_SEP_ID_IN_USE);
+    const std::optional<QString> renamed =
+        m_table.TitledRows().RenameTypedSample(row, old, text, IDS_SEP_ID_IN_USE);
     if (!renamed)
         return;
     const QString name = *renamed;
-    History().SendCellChange(historyModified, true, name, QString(), old, name);
-    EntryState().m_bTableEmpty = FALSE;
-    tableModified();
+    m_table.History().SendCellChange(historyModified, true, name, QString(), old, name);
+    m_table.EntryState().m_bTableEmpty = FALSE;
+    m_table.tableModified();
 }
 
 void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
@@ -170,19 +173,19 @@ void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
     }
 }
 
-BOOL CSepGridCtrl::ToggleExclude(short row, short tablePos)
+BOOL CSepReadings::ToggleExclude(short row, short tablePos)
 {
-    if (!Grid())
+    if (!m_table.Grid())
         return FALSE;
-    if (View().SampleIdAtRow(row).isEmpty() || m_sep.IsSepResultRow(row)) {
-        Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
+    if (m_table.View().SampleIdAtRow(row).isEmpty() || m_table.Sep().IsSepResultRow(row)) {
+        m_table.Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
         return FALSE;
     }
-    const UINT control = Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(tablePos)).GetControl();
+    const UINT control = m_table.Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(tablePos)).GetControl();
     const bool checked = control != kCellCheckBitmap;
     const QString text = checked ? QStringLiteral("1") : QString();
-    Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), checked);
-    Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
+    m_table.Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), checked);
+    m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
     GetUserEdit(row, tablePos, text, kInvalidValue);
     return TRUE;
 }
@@ -193,57 +196,58 @@ void CSepGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL ex
         emit ExcludeSampleID(sampleId, DBL_MAX, excluded != FALSE);
 }
 
-BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
+BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     ROWCOL row = 0, col = 0;
-    if (!Grid() || !Grid()->GetCurrentCell(row, col) || row == 0)
-        return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
+    if (!m_table.Grid() || !m_table.Grid()->GetCurrentCell(row, col) || row == 0)
+        return CTitledUserEntry::OnGridKeyDown(key, modifiers);
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (col == 1) {
-            Grid()->SetCurrentCellView(row, 1);
+            m_table.Grid()->SetCurrentCellView(row, 1);
             return TRUE;
         }
-        if (RowOperations().IsAutoFillSelected()) {
-            AutoFillSampleIds(short(row + 1), RepeatState().m_nRepetitionCount >= 2);
-            if (row < Grid()->GetRowCount())
-                Grid()->SetCurrentCellView(row + 1, 1);
+        if (m_table.RowOperations().IsAutoFillSelected()) {
+            m_table.AutoFillSampleIds(short(row + 1), m_table.RepeatState().m_nRepetitionCount >= 2);
+            if (row < m_table.Grid()->GetRowCount())
+                m_table.Grid()->SetCurrentCellView(row + 1, 1);
             return TRUE;
         }
-        Grid()->MoveCurrentCell(CTblGrid::moveDown);
+        m_table.Grid()->MoveCurrentCell(CTblGrid::moveDown);
         return TRUE;
     case Qt::Key_Space: {
-        const CColumnNode* column = Model().FindColumnByTblPos(short(col), FALSE);
+        const CColumnNode* column = m_table.Model().FindColumnByTblPos(short(col), FALSE);
         if (!column || column->m_nColumnType != colExclude)
             return FALSE;
-        if (!m_sep.IsSepResultRow(short(row)))
+        if (!m_table.Sep().IsSepResultRow(short(row)))
             ToggleExclude(short(row), short(col));
         return TRUE;
     }
     case Qt::Key_Down:
         // A set with all its rows asks the host for a recalibration; beyond the set's rows there
         // is nothing to go down to.
-        if (col == 1 && !m_sampleRows.CanAddSampleRow())
-            EntryState().SetRecalibrationPending(TRUE);
-        if (col == 1 && int(row) >= m_sep.RowsOfSet())
+        if (col == 1 && !m_table.SepRows().CanAddSampleRow())
+            m_table.EntryState().SetRecalibrationPending(TRUE);
+        if (col == 1 && int(row) >= m_table.Sep().RowsOfSet())
             return TRUE;
-        return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
+        return CTitledUserEntry::OnGridKeyDown(key, modifiers);
     case Qt::Key_Delete:
         // Locked data, or no right to delete: the selection goes, the rows stay.
-        if (EntryState().IsGLPConfigured() || (Automation().GetSecurityStatus() && !IsRowDeletionAllowed())) {
-            Grid()->ClearSelection();
+        if (m_table.EntryState().IsGLPConfigured() ||
+            (m_table.Automation().GetSecurityStatus() && !m_table.IsRowDeletionAllowed())) {
+            m_table.Grid()->ClearSelection();
             return TRUE;
         }
-        if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
+        if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.EntryState().IsInstrumentReading())
             return TRUE;
-        DeleteTblRows(0, FALSE, TRUE, 0);
-        NumberRowHeaders();
-        if (!RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
-            Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
+        m_table.DeleteTblRows(0, FALSE, TRUE, 0);
+        m_table.NumberRowHeaders();
+        if (!m_table.RowOperations().IsAutoFillSelected() && m_table.Grid()->GetRowCount() >= 1)
+            m_table.Grid()->SetCurrentCellView(m_table.Grid()->GetRowCount(), 1);
         return TRUE;
     default:
-        return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
+        return CTitledUserEntry::OnGridKeyDown(key, modifiers);
     }
 }
 

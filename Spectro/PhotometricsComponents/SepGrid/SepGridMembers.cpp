@@ -19,11 +19,6 @@ void CSepGridCtrl::AutoFillTaken(bool refilled)
         tableModified();
 }
 
-void CSepGridCtrl::AddSampleAtRow(const QString& name, short row)
-{
-    TitledRows().PlaceSampleRow(name, row, sampleValidation, false);
-}
-
 BOOL CSepGridCtrl::CreateDefaultColumns()
 {
     const BOOL made = m_columns.CreateDefaults();

@@ -70,7 +70,7 @@ void CSepGridCtrl::AfterLoad()
     // The set goes on where it stood when saved: a sample whose repeats were being read takes
     // its next repeat.
     if (ordinary)
-        m_readings.ResumeOpenRepeatGroup();
+        Readings().ResumeOpenRepeatGroup();
 }
 
 void CSepGridCtrl::showUncomputedCellsEmpty()

@@ -17,8 +17,16 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-LONG CSepReadings::Add(const QString& columnName, const QString& sampleId, const QString& sampleType,
-                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
+CSepReadings::CSepReadings(CSepGridCtrl& table) : CTitledUserEntry(table), m_table(table) {}
+
+void CSepReadings::AddSampleAtRow(const QString& name, short row)
+{
+    m_table.TitledRows().PlaceSampleRow(name, row, sampleValidation, false);
+}
+
+LONG CSepReadings::DoAddInstrumentData(const QString& columnName, const QString& sampleId,
+                                       const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                       const QString& time, const QString& date)
 {
     CWavelengthColNode* column = m_table.Model().FindPlacedWavelengthColumn(columnName);
     const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
@@ -56,7 +64,7 @@ void CSepReadings::EnterRepeatReading(CWavelengthColNode& column, const QString&
             const short row = m_table.SepRows().FindEntryRowForSample(name);
             if (row < 1 || !m_table.View().SampleIdAtRow(row).isEmpty())
                 return;
-            m_table.AddSampleAtRow(name, row);
+            AddSampleAtRow(name, row);
             m_table.SepRows().CopyConcAndFactorFromRowAbove(row, TRUE);
         }
     } else {
@@ -142,7 +150,7 @@ short CSepReadings::EnterReadingAt(CWavelengthColNode& column, short row, const 
         column.SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
         m_table.View().SetCellText(row, column.m_nTablePos, InvalidText());
     } else {
-        m_table.StoreWavelengthReading(column, row, column.m_nTablePos, value, sampleId, QString());
+        m_table.Blanks().StoreWavelengthReading(column, row, column.m_nTablePos, value, sampleId, QString());
     }
     m_table.SampleRows().SetSampleReadStatus(sampleId, column.m_strName, TRUE);
     // A read row takes typing only in its own cells (laboratory value, exclude, comments).

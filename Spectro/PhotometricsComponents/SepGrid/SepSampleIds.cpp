@@ -107,7 +107,7 @@ void CSepSampleIds::Fill(short row, bool withRepeats, bool renaming)
     }
     if (id->isEmpty() || ids->FindCellNoCase(*id))
         return;
-    m_table.AddSampleAtRow(*id, row);
+    m_table.Readings().AddSampleAtRow(*id, row);
 }
 
 void CSepSampleIds::FillAfterRead(short row)

@@ -15,18 +15,23 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+CStandardBlankCorrections::CStandardBlankCorrections(CStandardGridCtrl& table)
+    : CTableBlanks(table), m_table(table)
+{
+}
+
 void CStandardBlankCorrections::RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw)
 {
     if (!m_table.Grid() || blankId.isEmpty())
         return;
     m_table.Blanks().BlankManager().ExcludeBlank(blankId, excluded);
     if (const short row = m_table.Model().GetRowPosBySampleIdName(blankId); row >= 1)
-        ApplyToFollowingRows(row, excluded, FALSE);
+        ApplyBlankToFollowingRows(row, excluded, FALSE);
     if (redraw)
         m_table.Grid()->Redraw();
 }
 
-void CStandardBlankCorrections::ApplyToFollowingRows(short row, BOOL withdraw, BOOL redraw)
+void CStandardBlankCorrections::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw)
 {
     if (!m_table.Grid() || row < 1)
         return;
@@ -150,7 +155,7 @@ void CStandardBlankCorrections::ReapplyRestored(const QString& sampleId, short r
     if (blankRow < 1 || m_table.Model().IsSampleIdExcludeBitOn(blankId) != 0)
         return;
     m_table.Blanks().BlankManager().RestoreBlank(&blankId);
-    ApplyToFollowingRows(blankRow, FALSE, FALSE);
+    ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
 }
 
 } // namespace StandardGrid

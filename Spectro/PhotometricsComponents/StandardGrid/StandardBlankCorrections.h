@@ -1,10 +1,12 @@
 // The corrections the standards table's blanks make of the standards read after them: withdrawn and
 // made again as a blank is excluded, deleted or restored, after a load, and when the latest blank
 // has become excluded; a blank read with repeats corrects by its average. It remembers a restored blank whose
-// statistics row is still to come back and whether an exclusion check is already queued.
+// statistics row is still to come back and whether an exclusion check is already queued. It is the
+// table's blanks part (the table installs it).
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableBlanks.h"
 
 #include <QString>
 
@@ -12,16 +14,16 @@ namespace StandardGrid {
 
 class CStandardGridCtrl;
 
-class CStandardBlankCorrections {
+class CStandardBlankCorrections : public PhotoTbl::CTableBlanks {
 public:
-    explicit CStandardBlankCorrections(CStandardGridCtrl& table) : m_table(table) {}
+    explicit CStandardBlankCorrections(CStandardGridCtrl& table);
 
     // A blank row was excluded (or included again): the standards after it, up to the next blank,
     // are shown without (or with) its correction and the table is recalculated.
     void RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw);
     // The standards after the blank's row (after its statistics row with repeats) lose (withdraw)
     // or take its correction; a table recalculates when any of them changed.
-    void ApplyToFollowingRows(short row, BOOL withdraw, BOOL redraw);
+    void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
     // A blank's average row: its means are the blank values the standards after it are corrected by.
     void KeepBlankAverage(const QString& average);
 

@@ -18,6 +18,11 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+CStandardCellEdits::CStandardCellEdits(CStandardGridCtrl& table)
+    : CTitledUserEntry(table), m_table(table), m_readings(table)
+{
+}
+
 void CStandardCellEdits::Store(CColumnNode& column, short row, const QString& text)
 {
     switch (column.m_nColumnType) {

@@ -11,15 +11,10 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw)
-{
-    m_blankCorrections.ApplyToFollowingRows(row, withdraw, redraw);
-}
-
 void CStandardGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
 {
     CPhotoTblCtrl::SendExcludedSampleIDToClient(sampleId, excluded);
-    m_blankCorrections.SchedulePendingCheck();
+    BlankCorrections().SchedulePendingCheck();
 }
 
 } // namespace StandardGrid

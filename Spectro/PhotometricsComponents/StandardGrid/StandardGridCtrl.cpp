@@ -87,6 +87,8 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableStandards, kKind, std::make_unique<PhotoTbl::CTitleStrip>(),
                        stdString(IDS_STD_CAPTION), parent)
 {
+    SetBlanks(std::make_unique<CStandardBlankCorrections>(*this));
+    SetUserEntry(std::make_unique<CStandardCellEdits>(*this));
     setWindowTitle(TitledAutomation().GetCaption());
 }
 
@@ -158,7 +160,7 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
                 column->SetBlankSampleIDs(Blanks().BlankManager().ExcludedBlanks());
             column->SetDigitFormat(View(), places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
         }
-        m_blankCorrections.SchedulePendingCheck();
+        BlankCorrections().SchedulePendingCheck();
         MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));

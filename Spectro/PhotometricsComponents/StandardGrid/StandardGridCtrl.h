@@ -4,8 +4,9 @@
 // it holds, each with a reference back to the control: OwnAutomation() (its own automation members,
 // IStandardGrid.h, which its own dispatch rows call), Calibration() (the calibration settings, the
 // standards' curve inputs and the recalculation), EntryRows() (where entry stands, the rows of a
-// table just read), BlankCorrections() (the blanks' corrections of the standards after them), the
-// storing of accepted cell edits and the instrument's readings. A deletion of rows
+// table just read), and its installed framework parts: BlankCorrections() (its blanks: their
+// corrections of the standards after them) and CellEdits() (its user entry: typed texts, accepted
+// cell edits and the instrument's readings). A deletion of rows
 // (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
 // The framework's operations the table answers otherwise stay on the control and hand on to them.
 //
@@ -127,8 +128,10 @@ public:
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
     // ---- blanks ----
     // The corrections the blanks make of the standards after them.
-    CStandardBlankCorrections& BlankCorrections() { return m_blankCorrections; }
-    void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
+    CStandardBlankCorrections& BlankCorrections()
+    {
+        return static_cast<CStandardBlankCorrections&>(Blanks());
+    }
     // An exclusion sent to the host may make the latest blank's exclusion due.
     void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
     // A restored row's cells from the columns, and the row's calibration point again.
@@ -138,22 +141,15 @@ public:
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     // Rebuilds the sample's cells in the grid from the columns.
     void RefreshSampleRow(const QString& sampleId);
-    // Ignored once the table holds a measurement; user entry shows repeats and opens the
-    // concentration and wavelength cells again. FALSE without a sample-ID column.
-    BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
 
     // ---- rows and sample IDs ----
     // AddRow's worker: the ID goes into the row after the last typed one (a new row there under
     // auto-fill); FALSE for an empty or shown ID and while a single-point re-calibration waits.
     // A grid without an empty row gets one for the ID.
     BOOL AddSampleIdRow(const QString& sampleId) override;
-    // ---- readings ----
-    // A new sample at an empty row: its cells in every column, typed as a new row is.
-    void AddSampleAtRow(const QString& name, short row) override;
-    // The readings part's answer.
-    LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
-                             const VARIANT& x, const VARIANT& y, const QString& time,
-                             const QString& date) override;
+    // ---- typed entry and readings ----
+    // The checks and storing of typed texts, new standards' rows and the instrument's readings.
+    CStandardCellEdits& CellEdits() { return static_cast<CStandardCellEdits&>(UserEntry()); }
 
     // ---- equations ----
     // One row: blank rows are skipped (-1); with repeats only an average row being built is
@@ -187,24 +183,10 @@ public:
 signals:
     void UnDeletedBlank(const QString& sampleId, short tablePos);
 
-protected:
-    // A refused text shows its message and keeps the edit open.
-    BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) override;
-    // A typed sample ID: a new standard in an empty row, else a rename (under auto-fill in the
-    // automatic form).
-    void StoreSampleIdEdit(short row, const QString& text) override;
-    // Concentration and weight-factor values stored with their history.
-    void StoreCellEdit(CColumnNode& column, short row, short col, const QString& text, double value) override;
-    // Only a valid mean of standards is reported.
-    bool ReportsAverageReading(double mean) const override;
-
 private:
-    CStandardBlankCorrections m_blankCorrections{*this};
     CStandardGridAutomation m_ownAutomation{*this};
-    CStandardCellEdits m_cellEdits{*this};
     CStandardCalibration m_calibration{*this};
     CStandardEntryRows m_entryRows{*this};
-    CStandardReadings m_readings{*this};
 };
 
 } // namespace StandardGrid

@@ -62,9 +62,9 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             break;
         case colFactor:
             if (auto* factor = dynamic_cast<CFactorColNode*>(&column);
-                factor && !dataLocked && m_cellEdits.IsStatisticsRow(sampleId, row))
-                m_cellEdits.ClearStatisticsFactor(*factor, sampleId, row);
-            locked = dataLocked || m_cellEdits.IsStatisticsRow(sampleId, row) || type == sampleRepeat ||
+                factor && !dataLocked && CellEdits().IsStatisticsRow(sampleId, row))
+                CellEdits().ClearStatisticsFactor(*factor, sampleId, row);
+            locked = dataLocked || CellEdits().IsStatisticsRow(sampleId, row) || type == sampleRepeat ||
                      type == sampleAverage || type == sampleStatMean || type == sampleBlankAverage;
             break;
         default:
@@ -74,37 +74,38 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
     });
 }
 
-BOOL CStandardGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short, const QString& text)
+BOOL CStandardCellEdits::ValidateTypedEntry(CColumnNode& column, short row, short, const QString& text)
 {
     double value = 0.0;
     switch (column.m_nColumnType) {
     case colSampleId: {
-        const bool autoFill = RowOperations().IsAutoFillSelected();
+        const bool autoFill = m_table.RowOperations().IsAutoFillSelected();
         // A rename under auto-fill stores the automatic form: that one must be free. A new row's ID
         // is stored as typed.
-        const bool renaming = !Model().SampleIdAtRow(row).isEmpty();
+        const bool renaming = !m_table.Model().SampleIdAtRow(row).isEmpty();
         const QString id = autoFill && renaming ? AutoFillForm(text) : text;
-        if (TitledRows().IsIdShownElsewhere(id, row)) {
-            ShowTableMessage(IDS_STD_ID_IN_USE);
-            if (EntryState().m_nDataAcquireMode == 1)
-                FindNextRowToRead(TRUE);
+        if (m_table.TitledRows().IsIdShownElsewhere(id, row)) {
+            m_table.ShowTableMessage(IDS_STD_ID_IN_USE);
+            if (m_table.EntryState().m_nDataAcquireMode == 1)
+                m_table.FindNextRowToRead(TRUE);
             return FALSE;
         }
-        MarkModified();
+        m_table.MarkModified();
         return TRUE;
     }
     case colWavelength:
-        if (EntryState().m_nDataAcquireMode != 0)
+        if (m_table.EntryState().m_nDataAcquireMode != 0)
             return TRUE;
-        if (RepeatState().m_nRepetitionCount > 1 && row > RepeatState().m_nCurrentEntryRow + 1) {
-            ShowTableMessage(IDS_STD_COMPLETE_PREVIOUS);
+        if (m_table.RepeatState().m_nRepetitionCount > 1 &&
+            row > m_table.RepeatState().m_nCurrentEntryRow + 1) {
+            m_table.ShowTableMessage(IDS_STD_COMPLETE_PREVIOUS);
             return FALSE;
         }
         // A repeated standard's readings are averaged for its concentration: it comes first.
-        if (RepeatState().m_nRepetitionCount > 1 && !text.isEmpty()) {
-            const short concPos = Model().GetConcColumnTblPos();
-            if (concPos >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos)).isEmpty()) {
-                ShowTableMessage(IDS_STD_ENTER_CONC);
+        if (m_table.RepeatState().m_nRepetitionCount > 1 && !text.isEmpty()) {
+            const short concPos = m_table.Model().GetConcColumnTblPos();
+            if (concPos >= 1 && m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos)).isEmpty()) {
+                m_table.ShowTableMessage(IDS_STD_ENTER_CONC);
                 return FALSE;
             }
         }
@@ -117,58 +118,59 @@ BOOL CStandardGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short
             return FALSE;
         [[fallthrough]];
     case colComments:
-        MarkModified();
+        m_table.MarkModified();
         return TRUE;
     default:
         return TRUE;
     }
 }
 
-void CStandardGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QString& text, double)
+void CStandardCellEdits::StoreCellEdit(CColumnNode& column, short row, short, const QString& text, double)
 {
-    m_cellEdits.Store(column, row, text);
+    Store(column, row, text);
 }
 
-void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
+void CStandardCellEdits::StoreSampleIdEdit(short row, const QString& text)
 {
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids || text.isEmpty() || !Grid())
+    CSampleIDColNode* ids = m_table.sampleIdColumn();
+    if (!ids || text.isEmpty() || !m_table.Grid())
         return;
-    const QString old = Model().SampleIdAtRow(row);
+    const QString old = m_table.Model().SampleIdAtRow(row);
     if (old.isEmpty()) {
         // A new row's ID is taken as typed (and so are the repeat and average rows' IDs).
         const QString& name = text;
-        if (TitledRows().IsIdShownElsewhere(name, row))
+        if (m_table.TitledRows().IsIdShownElsewhere(name, row))
             return;
         if (const CCellData* held = ids->FindCellNoCase(name)) {
             // The columns hold the sample without a row: its cells come to this one.
             const QString stored = held->RowName();
-            Model().MoveSampleCells(stored, row);
-            Grid()->SetCellText(ROWCOL(row), 1, stored);
-            RefreshSampleRow(stored);
+            m_table.Model().MoveSampleCells(stored, row);
+            m_table.Grid()->SetCellText(ROWCOL(row), 1, stored);
+            m_table.RefreshSampleRow(stored);
         } else {
             AddSampleAtRow(name, row);
         }
-        Model().PurgeDeletedSample(name);
-        EntryState().m_bTableEmpty = FALSE;
-        NotifyPagesChanged();
-        m_entryRows.AfterSampleIdEdit(name);
+        m_table.Model().PurgeDeletedSample(name);
+        m_table.EntryState().m_bTableEmpty = FALSE;
+        m_table.NotifyPagesChanged();
+        m_table.EntryRows().AfterSampleIdEdit(name);
         return;
     }
     if (old == text)
         return;
-    const std::optional<QString> renamed = TitledRows().RenameTypedSample(row, old, text, IDS_STD_ID_IN_USE);
+    const std::optional<QString> renamed =
+        m_table.TitledRows().RenameTypedSample(row, old, text, IDS_STD_ID_IN_USE);
     if (!renamed)
         return;
     const QString name = *renamed;
-    Model().PurgeDeletedSample(name);
-    History().SendCellChange(historyModified, true, old, ids->m_strName, old, name);
+    m_table.Model().PurgeDeletedSample(name);
+    m_table.History().SendCellChange(historyModified, true, old, ids->m_strName, old, name);
     // A complete row's new name does not restart the automatic IDs.
-    if (RowOperations().IsAutoFillSelected() && !IsRowComplete(row))
+    if (m_table.RowOperations().IsAutoFillSelected() && !m_table.IsRowComplete(row))
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
-    EntryState().m_bTableEmpty = FALSE;
-    tableModified();
-    m_entryRows.AfterSampleIdEdit(name);
+    m_table.EntryState().m_bTableEmpty = FALSE;
+    m_table.tableModified();
+    m_table.EntryRows().AfterSampleIdEdit(name);
 }
 
 } // namespace StandardGrid

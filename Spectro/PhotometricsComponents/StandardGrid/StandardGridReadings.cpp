@@ -6,16 +6,16 @@ namespace StandardGrid {
 
 using namespace PhotoTbl;
 
-LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString& sampleId,
-                                            const QString& sampleType, const VARIANT& x, const VARIANT& y,
-                                            const QString& time, const QString& date)
+LONG CStandardCellEdits::DoAddInstrumentData(const QString& column, const QString& sampleId,
+                                             const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                             const QString& time, const QString& date)
 {
     return m_readings.Add(column, sampleId, sampleType, x, y, time, date);
 }
 
-bool CStandardGridCtrl::ReportsAverageReading(double mean) const
+bool CStandardCellEdits::ReportsAverageReading(double mean) const
 {
-    return isValidValue(mean) && CTitledTableCtrl::ReportsAverageReading(mean);
+    return isValidValue(mean) && CTitledUserEntry::ReportsAverageReading(mean);
 }
 
 } // namespace StandardGrid

@@ -114,7 +114,7 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
             ComputeForCurve(sampleId, column.m_strName, row, value);
     }
     MakeCellsEditable(sampleId, row);
-    m_blankCorrections.ReapplyRestored(sampleId, row, isBlankType(type), isSpreadType(type));
+    BlankCorrections().ReapplyRestored(sampleId, row, isBlankType(type), isSpreadType(type));
     Grid()->Redraw();
 }
 

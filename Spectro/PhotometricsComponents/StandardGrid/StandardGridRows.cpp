@@ -39,7 +39,7 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
         SampleRows().RenumberRows(short(row + 1), short(Grid()->GetRowCount()), short(row + 1));
     }
     Grid()->SetCellText(ROWCOL(row), 1, sampleId);
-    GetUserEdit(short(row), 1, sampleId, kInvalidValue);
+    UserEntry().GetUserEdit(short(row), 1, sampleId, kInvalidValue);
     Grid()->AcceptRowCountToken(empty);
     NotifyPagesChanged();
     tableModified();
@@ -47,16 +47,16 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
     return TRUE;
 }
 
-void CStandardGridCtrl::AddSampleAtRow(const QString& name, short row)
+void CStandardCellEdits::AddSampleAtRow(const QString& name, short row)
 {
-    const QString type = GetNewRowTypeText();
-    TitledRows().PlaceSampleRow(name, row, GetSampleTypeFromText(type), true, [&] {
-        if (CColumnNode* types = Model().FindColumnByType(colType))
+    const QString type = m_table.GetNewRowTypeText();
+    m_table.TitledRows().PlaceSampleRow(name, row, m_table.GetSampleTypeFromText(type), true, [&] {
+        if (CColumnNode* types = m_table.Model().FindColumnByType(colType))
             if (auto* cell = dynamic_cast<CTextCellBase*>(types->FindCell(name))) {
                 cell->m_strText = type;
-                View().SetCellText(row, Model().GetTypeColumnTblPos(), type);
+                m_table.View().SetCellText(row, m_table.Model().GetTypeColumnTblPos(), type);
             }
-        m_calibration.ShowFactors(name, row);
+        m_table.Calibration().ShowFactors(name, row);
     });
 }
 
@@ -76,7 +76,7 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
             ids->m_strDefaultName.isEmpty())
             return;
         const QString first = FirstAutomaticId(ids->m_strDefaultName);
-        AddSampleAtRow(first, 1);
+        CellEdits().AddSampleAtRow(first, 1);
         if (EntryState().m_nDataAcquireMode == 1)
             RowOperations().SetForNextSampleToRead(QString());
         if (withRepeats)
@@ -104,27 +104,27 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         ShowTableMessage(IDS_STD_ID_IN_USE);
         return;
     }
-    AddSampleAtRow(*next, row);
+    CellEdits().AddSampleAtRow(*next, row);
     Grid()->AcceptRowCountToken(row);
 }
 
-BOOL CStandardGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
+BOOL CStandardCellEdits::SetDataAcquireModeHelper(BOOL fromInstrument)
 {
-    if (EntryState().m_bHaveMeasurement)
+    if (m_table.EntryState().m_bHaveMeasurement)
         return TRUE;
-    CSampleIDColNode* ids = sampleIdColumn();
+    CSampleIDColNode* ids = m_table.sampleIdColumn();
     if (!ids) {
         ReportTableFailure(QStringLiteral("StdCtl: SetDataAcquireModeHelper()."));
         return FALSE;
     }
-    EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    m_table.EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
     if (!fromInstrument && ids->m_nRepeatCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0) {
-        Placement().UpdateColumnCellsForEdit(colWavelength);
-        Placement().UpdateColumnCellsForEdit(colConcentration);
+        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
+        m_table.Placement().UpdateColumnCellsForEdit(colConcentration);
     }
-    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+    emit m_table.BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
     return TRUE;
 }
 

@@ -33,7 +33,7 @@ LONG CStandardReadings::Add(const QString& column, const QString& sampleId, cons
     const PhotoTbl::CTitledSampleRows::RepeatAverage repeat = m_table.TitledRows().EnterRepeatReading(
         column, sampleId, stdString(blankKey ? IDS_STD_TYPE_BLANK_REPEAT : IDS_STD_TYPE_STD_REPEAT),
         stdString(IDS_STD_TYPE_BLANK_REPEAT),
-        [this](const QString& name, short row) { m_table.AddSampleAtRow(name, row); },
+        [this](const QString& name, short row) { m_table.CellEdits().AddSampleAtRow(name, row); },
         [&](const QString& name, const QString& type) {
             return enter(column, name, type, x, y, time, date) != FALSE;
         });
@@ -122,7 +122,8 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         if (!column || row < 1)
             return FALSE;
         if (m_table.Model().GetRowPosBySampleIdName(sampleId) < 1)
-            m_table.AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
+            m_table.CellEdits().AddSampleAtRow(sampleId,
+                                               row); // a row that shows the ID but holds no sample yet
 
         const short typePos = m_table.Model().GetTypeColumnTblPos();
         const CColumnNode* typeColumn =
@@ -172,7 +173,8 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
             const QString blankName = blank || !m_table.Automation().IsDoingBlanks()
                                           ? QString()
                                           : m_table.Blanks().BlankManager().GetCurrentBlank();
-            m_table.StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
+            m_table.Blanks().StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId,
+                                                    blankName);
             if (blank && m_table.Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
                     column->SetBlankCellValue(

@@ -33,7 +33,7 @@ void CStandardRowDeletion::deletePlainRow(const QString& id, short at)
 {
     const bool blank = m_table.IsBlankRow(at);
     if (blank) {
-        m_table.ApplyBlankToFollowingRows(at, TRUE, TRUE);
+        m_table.Blanks().ApplyBlankToFollowingRows(at, TRUE, TRUE);
         m_table.Blanks().DeleteBlank(id);
     }
     m_table.DeleteSample(id);
@@ -116,7 +116,7 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
             }
             const bool blank = m_table.IsBlankRow(at);
             if (blank) {
-                m_table.ApplyBlankToFollowingRows(at, TRUE, TRUE);
+                m_table.Blanks().ApplyBlankToFollowingRows(at, TRUE, TRUE);
                 m_table.Blanks().DeleteBlank(id);
             }
             // Restoring the average puts its repeats back above the row recorded here.

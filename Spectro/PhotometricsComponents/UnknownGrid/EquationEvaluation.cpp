@@ -71,7 +71,7 @@ int CEquationEvaluation::evaluateFormulaRow(CEquationColNode& column, short row,
     if (write)
         value = m_table.Equations().PutCellValue(column, row, column.m_nTablePos, text, v, status);
     else
-        m_table.GetUserEdit(row, column.m_nTablePos, text, v);
+        m_table.UserEntry().GetUserEdit(row, column.m_nTablePos, text, v);
     return status;
 }
 

@@ -71,6 +71,8 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableUnknown, kKind, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION),
                        parent)
 {
+    SetBlanks(std::make_unique<CUnknownBlanks>(*this));
+    SetUserEntry(std::make_unique<CUnknownUserEntry>(*this));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;

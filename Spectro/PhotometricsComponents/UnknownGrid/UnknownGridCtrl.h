@@ -7,7 +7,9 @@
 // UnknownAutomation() (its own automation members, IUnknownGrid.h), Results() (the derived result
 // columns and their automation members), StatisticsRows() (the statistics column's mean and SD
 // rows), the evaluation of its equation columns (EquationEvaluation.h), the walk to the next row
-// to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h). Its dispatch
+// to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h); it installs
+// its own user entry (UnknownEntry(), UnknownUserEntry.h: typed texts and the instrument's
+// readings) and blanks (UnknownBlanks.h: corrections of the rows after a blank). Its dispatch
 // rows call the parts; the framework operations it overrides hand their work to them.
 //
 // User-interface thread only; no threads, no locks.
@@ -22,8 +24,10 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumns.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/StatisticsRows.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownBlanks.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridAutomation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownUserEntry.h"
 
 namespace UnknownGrid {
 
@@ -85,15 +89,14 @@ public:
     // Withdraws again every excluded blank of the grid (after an exclusion, a digit change or
     // a load; never while painting).
     void RecheckExcludedBlanks();
-    void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
-    BOOL ExcludeBlank(const QString& sampleId, BOOL exclude) override;
     // A blank read once keeps its own name; the rows of a repeated blank are known by its average.
     bool IsBlankRow(int row) override;
 
     // ---- framework operations ----
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-    // The table's edit, and the automatic-ID stem's notice after it (also after a failure).
-    void GetUserEdit(short row, short col, const QString& text, double value) override;
+    // The typed entry and the instrument's readings.
+    CUnknownUserEntry& UnknownEntry() { return static_cast<CUnknownUserEntry&>(UserEntry()); }
+    using CTitledTableCtrl::sampleIdColumn;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
@@ -112,17 +115,11 @@ public:
     // A deleted row back in place; an average brings its repeats and spread row along.
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
-    // Ignored once the table holds a measurement; user entry shows repeats and opens the
-    // wavelength cells of existing rows. FALSE without a sample-ID column.
-    BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
     // The current entry row becomes the last measured row (from the start or from the current
     // entry row on); in instrument mode the next sample follows it.
     void FindNextRowToRead(int fromStart) override;
     // Row 1 changes nothing.
     long UpdateFactorColumnsForRepeats(short row) override;
-    LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
-                             const VARIANT& x, const VARIANT& y, const QString& time,
-                             const QString& date) override;
 
     // ---- saving and loading ----
     // The table into a host storage: a normal save (asking about unmeasured samples at the end),
@@ -178,8 +175,6 @@ public:
     // events, or, with repeats, whether the sequence is complete.
     void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
                          double value) override;
-    // Every wavelength column but the external data-set ones marks the sample's cell as averaged.
-    BOOL IsSampleAveraged(const QString& sampleId) override;
     // Outside a recalculation, a complete row.
     BOOL IsPostAnalysisRow(short row) override;
     // An unknown or average sample that a statistics column started from.
@@ -214,29 +209,14 @@ signals:
     void DoManipulate();
 
 protected:
-    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
-                            const QString& text) override;
-    // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
-    void StoreSampleIdEdit(short row, const QString& text) override;
-    void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
-                       double value) override;
-    // A new sample at an empty row: its cells in every column, typed as a new row is.
-    void AddSampleAtRow(const QString& name, short row) override;
     void StepValueTaken() override;
     void AutoFillTaken(bool refilled) override;
 
 private:
-    // The blank (as the blank manager names it) nearest above a row; empty when none.
-    QString blankAbove(short row);
     BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
     bool repeatGroupComplete(short row);
-    // Samples read before the blank at blankRow arrived get its correction in the column.
-    void correctReadSamplesAfterBlank(PhotoTbl::CWavelengthColNode& column, short blankRow);
-    // A reading into a wavelength column; 1 written, 0 not.
-    long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
-                      const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
 
     // After a data file with repeats: the stem, names and number of a group still being read.
     void rebuildRepeatState();

@@ -22,29 +22,29 @@ using TevGrid::ROWCOL;
 
 // ---- checks ----
 
-BOOL CUnknownGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text)
+BOOL CUnknownUserEntry::ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text)
 {
-    const bool repeats = RepeatState().m_nRepetitionCount > 1;
+    const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
     double value = 0.0;
     switch (column.m_nColumnType) {
     case colSampleId: {
-        const bool autoFill = RowOperations().IsAutoFillSelected();
+        const bool autoFill = m_table.RowOperations().IsAutoFillSelected();
         const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
-        if (autoFill && TitledRows().IsIdShownElsewhere(id, row)) {
-            ShowTableMessage(IDS_UNK_ID_IN_USE);
+        if (autoFill && m_table.TitledRows().IsIdShownElsewhere(id, row)) {
+            m_table.ShowTableMessage(IDS_UNK_ID_IN_USE);
             return FALSE;
         }
-        MarkModified();
+        m_table.MarkModified();
         return TRUE;
     }
     case colConcentration:
     case colFactor:
     case colWavelength:
-        if (column.m_nColumnType == colWavelength && EntryState().m_nDataAcquireMode != 0)
+        if (column.m_nColumnType == colWavelength && m_table.EntryState().m_nDataAcquireMode != 0)
             return TRUE;
-        if (column.m_nColumnType != colFactor && repeats && EntryState().m_nDataAcquireMode == 0 &&
-            row > RepeatState().m_nCurrentEntryRow + 1) {
-            ShowTableMessage(IDS_UNK_COMPLETE_PREVIOUS);
+        if (column.m_nColumnType != colFactor && repeats && m_table.EntryState().m_nDataAcquireMode == 0 &&
+            row > m_table.RepeatState().m_nCurrentEntryRow + 1) {
+            m_table.ShowTableMessage(IDS_UNK_COMPLETE_PREVIOUS);
             return FALSE;
         }
         if (text.isEmpty() && column.m_nColumnType == colConcentration)
@@ -52,13 +52,13 @@ BOOL CUnknownGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short 
         if (NumberRefused(text, value, IDS_UNK_NUMBERS_ONLY))
             return FALSE;
         // A value in the empty row has no sample to be stored with: say so rather than drop it.
-        if (!text.isEmpty() && View().SampleIdAtRow(row).isEmpty()) {
-            ShowTableMessage(IDS_UNK_VALUE_WITHOUT_ID);
+        if (!text.isEmpty() && m_table.View().SampleIdAtRow(row).isEmpty()) {
+            m_table.ShowTableMessage(IDS_UNK_VALUE_WITHOUT_ID);
             return FALSE;
         }
         return TRUE;
     case colComments:
-        MarkModified();
+        m_table.MarkModified();
         return TRUE;
     default:
         return TRUE;
@@ -67,68 +67,70 @@ BOOL CUnknownGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short 
 
 // ---- storing ----
 
-void CUnknownGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
+CUnknownUserEntry::CUnknownUserEntry(CUnknownGridCtrl& table) : CTitledUserEntry(table), m_table(table) {}
+
+void CUnknownUserEntry::GetUserEdit(short row, short col, const QString& text, double value)
 {
-    CTitledTableCtrl::GetUserEdit(row, col, text, value);
-    emit BoundPropertyChanged(DISPID_UNK_DEFAULTSAMPLEIDNAME);
+    CTitledUserEntry::GetUserEdit(row, col, text, value);
+    emit m_table.BoundPropertyChanged(DISPID_UNK_DEFAULTSAMPLEIDNAME);
 }
 
-void CUnknownGridCtrl::AddSampleAtRow(const QString& name, short row)
+void CUnknownUserEntry::AddSampleAtRow(const QString& name, short row)
 {
     // A typed row is an unknown sample until a reading says otherwise.
-    TitledRows().PlaceSampleRow(name, row, sampleUnknown, true);
+    m_table.TitledRows().PlaceSampleRow(name, row, sampleUnknown, true);
 }
 
-void CUnknownGridCtrl::StoreSampleIdEdit(short row, const QString& text)
+void CUnknownUserEntry::StoreSampleIdEdit(short row, const QString& text)
 {
-    CSampleIDColNode* ids = sampleIdColumn();
+    CSampleIDColNode* ids = m_table.sampleIdColumn();
     if (!ids)
         throw std::bad_alloc();
-    const QString old = Model().SampleIdAtRow(row);
+    const QString old = m_table.Model().SampleIdAtRow(row);
     // A statistics column names its result rows itself; they are no typed samples to number.
-    const bool resultRow = m_statistics.IsWritingResultRow();
+    const bool resultRow = m_table.StatisticsRows().IsWritingResultRow();
     const QString name =
-        RowOperations().IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
+        m_table.RowOperations().IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
     if (name.isEmpty())
         return;
     // An ID another row shows is never taken: the cell gets back what it showed, so the row
     // keeps its sample and no sample leaves its row.
-    if (name.compare(old, Qt::CaseInsensitive) != 0 && TitledRows().IsIdShownElsewhere(name, row)) {
-        ShowTableMessage(IDS_UNK_ID_IN_USE);
-        View().SetCellText(row, 1, old);
+    if (name.compare(old, Qt::CaseInsensitive) != 0 && m_table.TitledRows().IsIdShownElsewhere(name, row)) {
+        m_table.ShowTableMessage(IDS_UNK_ID_IN_USE);
+        m_table.View().SetCellText(row, 1, old);
         return;
     }
     if (!old.isEmpty() && name != old) {
-        View().SetCellText(row, 1, name);
-        Model().RenameSampleId(name, old);
-        History().SendCellChange(historyModified, true, old, ids->m_strName, old, name);
-        if (RowOperations().IsAutoFillSelected() && !View().HasWavelengthReading(name))
+        m_table.View().SetCellText(row, 1, name);
+        m_table.Model().RenameSampleId(name, old);
+        m_table.History().SendCellChange(historyModified, true, old, ids->m_strName, old, name);
+        if (m_table.RowOperations().IsAutoFillSelected() && !m_table.View().HasWavelengthReading(name))
             ids->m_strDefaultName = name;
-        MarkModified();
+        m_table.MarkModified();
         return;
     }
     if (!old.isEmpty())
         return;
     if (ids->FindCellNoCase(name)) {
-        Model().MoveSampleCells(name, row);
-        View().SetCellText(row, 1, name);
+        m_table.Model().MoveSampleCells(name, row);
+        m_table.View().SetCellText(row, 1, name);
     } else {
         AddSampleAtRow(name, row);
     }
-    if (RowOperations().IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
+    if (m_table.RowOperations().IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
         ids->m_strDefaultName = name;
-    Model().PurgeDeletedSample(name);
+    m_table.Model().PurgeDeletedSample(name);
     // A sample typed after the last one read is the next to read, however the edit ended (Return,
     // Tab, a click elsewhere): else the next F9 aims at the sample read before.
-    if (EntryState().m_nDataAcquireMode != 0 && RepeatState().m_nCurrentEntryRow >= 1 && !resultRow &&
-        (RepeatState().m_nRepetitionCount <= 1 || !name.contains(u'-')))
-        FindNextRowToRead(TRUE);
-    MarkModified();
+    if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.RepeatState().m_nCurrentEntryRow >= 1 &&
+        !resultRow && (m_table.RepeatState().m_nRepetitionCount <= 1 || !name.contains(u'-')))
+        m_table.FindNextRowToRead(TRUE);
+    m_table.MarkModified();
 }
 
-void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, const QString& text, double)
+void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col, const QString& text, double)
 {
-    const QString sample = View().SampleIdAtRow(row);
+    const QString sample = m_table.View().SampleIdAtRow(row);
     if (sample.isEmpty())
         return;
     QString oldText;
@@ -140,24 +142,24 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
     switch (column.m_nColumnType) {
     case colExclude: {
         const BOOL excluded = !text.isEmpty();
-        const bool changed = (Model().IsSampleIdExcludeBitOn(sample) != 0) != (excluded != FALSE);
+        const bool changed = (m_table.Model().IsSampleIdExcludeBitOn(sample) != 0) != (excluded != FALSE);
         // The row's mark is what the host reads back (the column's data) and what is stored.
         if (auto* mark = dynamic_cast<CExcludeData*>(column.FindCell(sample)))
             mark->m_nMark = excluded ? 1 : 0;
-        Model().SetSampleExcluded(sample, excluded);
+        m_table.Model().SetSampleExcluded(sample, excluded);
         if (!changed)
             return;
-        if (IsBlankRow(row)) {
-            ExcludeBlank(sample, excluded);
+        if (m_table.IsBlankRow(row)) {
+            m_table.Blanks().ExcludeBlank(sample, excluded);
             // The host hears of its blank too, with the blank's reading.
-            if (EntryState().GetEventFlag())
+            if (m_table.EntryState().GetEventFlag())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(
-                        Model().FindColumnByName(EntryState().GetCurveColumnName(), FALSE)))
-                    emit ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
+                        m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE)))
+                    emit m_table.ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
         } else {
-            SendExcludedSampleIDToClient(sample, excluded);
+            m_table.SendExcludedSampleIDToClient(sample, excluded);
         }
-        MarkModified();
+        m_table.MarkModified();
         return;
     }
     case colConcentration:
@@ -173,7 +175,7 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
         if (cleared)
             shown = InvalidText();
         else if (!text.isEmpty())
-            shown = FormatNumber(number, EntryState().m_nDigitFormat);
+            shown = FormatNumber(number, m_table.EntryState().m_nDigitFormat);
         CCellData* cell = column.FindCell(sample);
         if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column))
             wavelength->SetCellValueAtPos(row, shown, number, nullptr);
@@ -182,32 +184,32 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
         else if (auto* factor = dynamic_cast<CFactorColNode*>(&column); factor && cell) {
             factor->SetCellAt(cell->m_nArrayPos, shown, number);
             // A typed factor is the row's own: the method's factor, applied again, leaves it.
-            const short type = SampleRows().GetSampleIDType(row);
+            const short type = m_table.SampleRows().GetSampleIDType(row);
             if (type != sampleStdDev && type != sampleStdErr && type != sampleStatMean &&
-                type != sampleStatStdDev && !m_statistics.IsWritingResultRow())
+                type != sampleStatStdDev && !m_table.StatisticsRows().IsWritingResultRow())
                 factor->SetCellReadStatus(sample, TRUE);
         }
-        View().SetCellText(row, col, shown);
+        m_table.View().SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
-            History().SendCellChange(historyModified, column.m_nColumnType == colSampleId, sample,
-                                     column.m_strName, oldText, shown);
+            m_table.History().SendCellChange(historyModified, column.m_nColumnType == colSampleId, sample,
+                                             column.m_strName, oldText, shown);
         // The columns computed from a factor follow its edit (with repeats the averaging does).
-        if (column.m_nColumnType == colFactor &&
-            (RepeatState().m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
-            Recalculate();
-        MarkModified();
+        if (column.m_nColumnType == colFactor && (m_table.RepeatState().m_nRepetitionCount <= 1 ||
+                                                  oldText.compare(shown, Qt::CaseInsensitive) == 0))
+            m_table.Recalculate();
+        m_table.MarkModified();
         return;
     }
     case colType:
     case colDate:
     case colTime:
         // A deleted or read cell keeps its text; a sample without a cell gets one.
-        SampleRows().KeepCellText(column, sample, row, text, true);
-        MarkModified();
+        m_table.SampleRows().KeepCellText(column, sample, row, text, true);
+        m_table.MarkModified();
         return;
     default:
         column.SetCellTextAtRow(row, text);
-        MarkModified();
+        m_table.MarkModified();
         return;
     }
 }
@@ -309,7 +311,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     }
     if (id.isEmpty() || inUse(id))
         return;
-    AddSampleAtRow(id, row);
+    UnknownEntry().AddSampleAtRow(id, row);
     if (row == 1) {
         if (EntryState().m_nDataAcquireMode == 1)
             ids->SetCurrentSample(&id, 1);

@@ -16,20 +16,6 @@ using TevGrid::ROWCOL;
 
 // ---- row states ----
 
-BOOL CUnknownGridCtrl::IsSampleAveraged(const QString& sampleId)
-{
-    bool any = false;
-    for (const auto& c : Columns()) {
-        auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
-        if (!w || w->m_bDeleted || w->m_nColumnKind == kindExternalData)
-            continue;
-        if (!w->GetCellAveraged(sampleId))
-            return FALSE;
-        any = true;
-    }
-    return any;
-}
-
 BOOL CUnknownGridCtrl::IsPostAnalysisRow(short row)
 {
     return !m_evaluation.IsRecalculating() && IsRowComplete(row);

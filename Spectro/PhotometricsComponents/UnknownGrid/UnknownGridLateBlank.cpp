@@ -9,24 +9,25 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CUnknownGridCtrl::correctReadSamplesAfterBlank(CWavelengthColNode& column, short blankRow)
+void CUnknownUserEntry::correctReadSamplesAfterBlank(CWavelengthColNode& column, short blankRow)
 {
-    if (!Grid() || column.m_nTablePos < 1)
+    if (!m_table.Grid() || column.m_nTablePos < 1)
         return;
-    const QString blank = BlankNameOf(View().SampleIdAtRow(blankRow), RepeatState().m_nRepetitionCount,
-                                      Blanks().BlankManager());
+    const QString blank =
+        BlankNameOf(m_table.View().SampleIdAtRow(blankRow), m_table.RepeatState().m_nRepetitionCount,
+                    m_table.Blanks().BlankManager());
     // Up to the next blank, which corrects the rows after it itself.
-    for (short r = short(blankRow + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
-        const QString sample = View().SampleIdAtRow(r);
-        if (sample.isEmpty() || IsBlankRow(r))
+    for (short r = short(blankRow + 1); ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
+        const QString sample = m_table.View().SampleIdAtRow(r);
+        if (sample.isEmpty() || m_table.IsBlankRow(r))
             break;
-        const short type = SampleRows().GetSampleIDType(r);
+        const short type = m_table.SampleRows().GetSampleIDType(r);
         if (type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||
-            !column.FindCell(sample) || Model().TextAtRow(column.m_strName, r).isEmpty())
+            !column.FindCell(sample) || m_table.Model().TextAtRow(column.m_strName, r).isEmpty())
             continue;
         double raw = column.GetCellValue(sample, nullptr);
         if (isValidValue(raw))
-            StoreWavelengthReading(column, r, column.m_nTablePos, raw, sample, blank);
+            m_table.Blanks().StoreWavelengthReading(column, r, column.m_nTablePos, raw, sample, blank);
     }
 }
 

@@ -38,24 +38,6 @@ void CUnknownGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
-{
-    if (EntryState().m_bHaveMeasurement)
-        return TRUE;
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids) {
-        ReportTableFailure(QStringLiteral("UnkCtl: SetDataAcquireModeHelper()."));
-        return FALSE;
-    }
-    EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
-    if (!fromInstrument && RepeatState().m_nRepetitionCount > 0)
-        ids->m_bShowRepeats = TRUE;
-    if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
-        Placement().UpdateColumnCellsForEdit(colWavelength);
-    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
-    return TRUE;
-}
-
 Platform::Com::Variant CUnknownGridCtrl::GetWLColNames()
 {
     Platform::Com::Variant out;

@@ -1,5 +1,6 @@
-// Readings from the instrument: the row kind of a reading, repeats and their average, blank rows
-// and blank corrections of the rows after a blank.
+// Readings from the instrument (the user entry's side): the acquisition mode, whether a sample is
+// fully read, the row kind of a reading, repeats and their average, blank rows; and the blanks'
+// corrections of the rows after a blank.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
@@ -29,41 +30,73 @@ bool CUnknownGridCtrl::IsBlankRow(int row)
     return !name.isEmpty() && Blanks().BlankManager().IsPendingBlank(&name);
 }
 
-QString CUnknownGridCtrl::blankAbove(short row)
+BOOL CUnknownUserEntry::SetDataAcquireModeHelper(BOOL fromInstrument)
+{
+    if (m_table.EntryState().m_bHaveMeasurement)
+        return TRUE;
+    CSampleIDColNode* ids = m_table.sampleIdColumn();
+    if (!ids) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetDataAcquireModeHelper()."));
+        return FALSE;
+    }
+    m_table.EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    if (!fromInstrument && m_table.RepeatState().m_nRepetitionCount > 0)
+        ids->m_bShowRepeats = TRUE;
+    if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
+        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
+    emit m_table.BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+    return TRUE;
+}
+
+BOOL CUnknownUserEntry::IsSampleAveraged(const QString& sampleId)
+{
+    bool any = false;
+    for (const auto& c : m_table.Columns()) {
+        auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
+        if (!w || w->m_bDeleted || w->m_nColumnKind == CUnknownGridCtrl::kindExternalData)
+            continue;
+        if (!w->GetCellAveraged(sampleId))
+            return FALSE;
+        any = true;
+    }
+    return any;
+}
+
+QString CUnknownUserEntry::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
-        if (IsBlankRow(r))
-            return BlankNameOf(View().SampleIdAtRow(r), RepeatState().m_nRepetitionCount,
-                               Blanks().BlankManager());
+        if (m_table.IsBlankRow(r))
+            return BlankNameOf(m_table.View().SampleIdAtRow(r), m_table.RepeatState().m_nRepetitionCount,
+                               m_table.Blanks().BlankManager());
     return {};
 }
 
-LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString& sampleId,
-                                           const QString& sampleType, const VARIANT& x, const VARIANT& y,
-                                           const QString& time, const QString& date)
+LONG CUnknownUserEntry::DoAddInstrumentData(const QString& column, const QString& sampleId,
+                                            const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                            const QString& time, const QString& date)
 {
     const QString blankText = unkString(IDS_UNK_TYPE_BLANK);
     const QString typeText = TypeTextFromKey(sampleType);
     const bool blankKey = typeText == blankText;
-    if (RepeatState().m_nRepetitionCount < 2 ||
-        (blankKey && RepeatState().m_nCurrentEntryRow == 0 &&
-         !CalibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))) {
+    if (m_table.RepeatState().m_nRepetitionCount < 2 ||
+        (blankKey && m_table.RepeatState().m_nCurrentEntryRow == 0 &&
+         !CalibrationKeepsBlanks(m_table.Model().Calibration().m_nCalibrationType))) {
         // Without repeats, and a leading blank, the reading is entered once: the blank is then
         // known by its own name, not by an average it never gets.
-        const short repeats = RepeatState().m_nRepetitionCount;
-        RepeatState().m_nRepetitionCount = 1;
+        const short repeats = m_table.RepeatState().m_nRepetitionCount;
+        m_table.RepeatState().m_nRepetitionCount = 1;
         const long entered = enterReading(column, sampleId, typeText, x, y, time, date);
-        RepeatState().m_nRepetitionCount = repeats;
+        m_table.RepeatState().m_nRepetitionCount = repeats;
         if (entered) {
-            RepeatState().m_nCurrentEntryRow =
-                std::max<short>(RepeatState().m_nCurrentEntryRow, TitledRows().RowOfSample(sampleId));
-            if (RepeatState().m_nCurrentEntryRow == 1 && IsBlankRow(1))
-                if (CSampleIDColNode* ids = sampleIdColumn())
+            m_table.RepeatState().m_nCurrentEntryRow = std::max<short>(
+                m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
+            if (m_table.RepeatState().m_nCurrentEntryRow == 1 && m_table.IsBlankRow(1))
+                if (CSampleIDColNode* ids = m_table.sampleIdColumn())
                     ids->m_strDefaultName = sampleId;
         }
         return 0;
     }
-    const PhotoTbl::CTitledSampleRows::RepeatAverage repeat = TitledRows().EnterRepeatReading(
+    const PhotoTbl::CTitledSampleRows::RepeatAverage repeat = m_table.TitledRows().EnterRepeatReading(
         column, sampleId, unkString(blankKey ? IDS_UNK_TYPE_BLANK_REPEAT : IDS_UNK_TYPE_UNK_REPEAT),
         unkString(IDS_UNK_TYPE_BLANK_REPEAT),
         [this](const QString& name, short row) { AddSampleAtRow(name, row); },
@@ -74,32 +107,33 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
     const bool blankRepeats = repeat.ofBlanks;
     if (average.isEmpty())
         return 0;
-    const short averageRow = TitledRows().RowOfSample(average);
+    const short averageRow = m_table.TitledRows().RowOfSample(average);
     if (blankRepeats && averageRow >= 1) {
-        View().SetCellText(averageRow, Model().GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
-        Blanks().StoreBlankSample(average, averageRow);
+        m_table.View().SetCellText(averageRow, m_table.Model().GetTypeColumnTblPos(),
+                                   unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
+        m_table.Blanks().StoreBlankSample(average, averageRow);
     }
-    if (RepeatState().IsStatisticsRowPending())
-        RepeatRows().WriteStatisticsRow(average);
+    if (m_table.RepeatState().IsStatisticsRowPending())
+        m_table.RepeatRows().WriteStatisticsRow(average);
     return 0;
 }
 
-long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sampleId,
-                                    const QString& typeText, const VARIANT& x, const VARIANT& y,
-                                    const QString& time, const QString& date)
+long CUnknownUserEntry::enterReading(const QString& columnName, const QString& sampleId,
+                                     const QString& typeText, const VARIANT& x, const VARIANT& y,
+                                     const QString& time, const QString& date)
 {
     try {
-        CWavelengthColNode* column = Model().FindPlacedWavelengthColumn(columnName);
-        short row = TitledRows().RowOfSample(sampleId);
+        CWavelengthColNode* column = m_table.Model().FindPlacedWavelengthColumn(columnName);
+        short row = m_table.TitledRows().RowOfSample(sampleId);
         if (!column || row < 1)
             return 0;
-        if (Model().GetRowPosBySampleIdName(sampleId) < 1)
+        if (m_table.Model().GetRowPosBySampleIdName(sampleId) < 1)
             AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
         const bool plainBlank = typeText == unkString(IDS_UNK_TYPE_BLANK);
         // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
         // held after the group it starts.
-        const bool blankRepeat = !plainBlank && RepeatState().m_nRepetitionCount > 1 &&
-                                 CalibrationKeepsBlanks(Model().Calibration().m_nCalibrationType) &&
+        const bool blankRepeat = !plainBlank && m_table.RepeatState().m_nRepetitionCount > 1 &&
+                                 CalibrationKeepsBlanks(m_table.Model().Calibration().m_nCalibrationType) &&
                                  typeText == unkString(IDS_UNK_TYPE_BLANK_REPEAT);
         const bool blank = plainBlank || blankRepeat;
 
@@ -118,55 +152,58 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         if (!isValidValue(value))
             value = kInvalidValue;
 
-        const short typePos = Model().GetTypeColumnTblPos();
-        const CColumnNode* typeColumn = typePos >= 1 ? Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
-        QString type = typeColumn ? Model().TextAtRow(typeColumn->m_strName, row) : QString();
+        const short typePos = m_table.Model().GetTypeColumnTblPos();
+        const CColumnNode* typeColumn =
+            typePos >= 1 ? m_table.Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
+        QString type = typeColumn ? m_table.Model().TextAtRow(typeColumn->m_strName, row) : QString();
         if (type.isEmpty())
             type = typeText;
         // The fixed columns keep the texts too, so that a saved table reads back as it was shown.
         if (typePos >= 1 && !type.isEmpty())
-            SampleRows().KeepRowText(colType, row, type);
-        const short sampleType = GetSampleTypeFromText(type);
-        Model().SetSampleType(sampleId, sampleType);
+            m_table.SampleRows().KeepRowText(colType, row, type);
+        const short sampleType = m_table.GetSampleTypeFromText(type);
+        m_table.Model().SetSampleType(sampleId, sampleType);
         if (plainBlank)
-            Blanks().StoreBlankSample(sampleId, row);
+            m_table.Blanks().StoreBlankSample(sampleId, row);
         else if (blankRepeat)
-            Blanks().StoreBlankSample(CTableRepeatState::BaseSampleName(sampleId),
-                                      short(RepeatState().m_nRepetitionCount + 1));
+            m_table.Blanks().StoreBlankSample(CTableRepeatState::BaseSampleName(sampleId),
+                                              short(m_table.RepeatState().m_nRepetitionCount + 1));
         if (!time.isEmpty())
-            SampleRows().KeepRowText(colTime, row, time);
+            m_table.SampleRows().KeepRowText(colTime, row, time);
         if (!date.isEmpty())
-            SampleRows().KeepRowText(colDate, row, date);
-        SetHaveMeasurement(TRUE);
+            m_table.SampleRows().KeepRowText(colDate, row, date);
+        m_table.SetHaveMeasurement(TRUE);
 
         if (value == kInvalidValue) {
             column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
-            View().SetCellText(row, column->m_nTablePos, InvalidText());
+            m_table.View().SetCellText(row, column->m_nTablePos, InvalidText());
         } else {
             // After a blank (and while blanks are measured) a reading is stored against it.
-            const QString blankName = blank || !Automation().IsDoingBlanks() ? QString() : blankAbove(row);
-            StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
+            const QString blankName =
+                blank || !m_table.Automation().IsDoingBlanks() ? QString() : blankAbove(row);
+            m_table.Blanks().StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId,
+                                                    blankName);
             // The blank's own reading is what the rows after it are corrected by.
-            if (blank && Automation().IsDoingBlanks())
+            if (blank && m_table.Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
-                    column->SetBlankCellValue(cell->m_nArrayPos,
-                                              FormatNumber(value, EntryState().m_nDigitFormat), value);
+                    column->SetBlankCellValue(
+                        cell->m_nArrayPos, FormatNumber(value, m_table.EntryState().m_nDigitFormat), value);
             // K-factor and raw-data calibrations keep the readings as they are.
-            if (blank && Automation().IsDoingBlanks() &&
-                !CalibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
+            if (blank && m_table.Automation().IsDoingBlanks() &&
+                !CalibrationKeepsBlanks(m_table.Model().Calibration().m_nCalibrationType))
                 correctReadSamplesAfterBlank(*column, row);
         }
         // The row's equations, the curve point and their events follow the reading.
-        ComputeForCurveAll(sampleId, columnName, row, value);
-        SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
-        if (RepeatState().m_nRepetitionCount < 2 && !blank && EntryState().GetEventFlag())
-            emit AddedInstrumentData(row, columnName, value);
-        SetTableModified(TRUE);
-        MarkModified();
-        emit BoundPropertyChanged(DISPID_UPDATELIST);
+        m_table.ComputeForCurveAll(sampleId, columnName, row, value);
+        m_table.SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
+        if (m_table.RepeatState().m_nRepetitionCount < 2 && !blank && m_table.EntryState().GetEventFlag())
+            emit m_table.AddedInstrumentData(row, columnName, value);
+        m_table.SetTableModified(TRUE);
+        m_table.MarkModified();
+        emit m_table.BoundPropertyChanged(DISPID_UPDATELIST);
         // A repeat sequence keeps its own entry row until its average is written.
-        if (RepeatState().m_nRepetitionCount < 2)
-            FindNextRowToRead(TRUE);
+        if (m_table.RepeatState().m_nRepetitionCount < 2)
+            m_table.FindNextRowToRead(TRUE);
         return 1;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnknownGrid: AddInstrumentEntry()."));
@@ -176,42 +213,46 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
 
 // ---- blanks applied to the rows after them ----
 
-void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw)
+CUnknownBlanks::CUnknownBlanks(CUnknownGridCtrl& table) : CTableBlanks(table), m_table(table) {}
+
+void CUnknownBlanks::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw)
 {
-    if (!Grid() || row < 1)
+    if (!m_table.Grid() || row < 1)
         return;
-    const QString blank =
-        BlankNameOf(View().SampleIdAtRow(row), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
+    const QString blank = BlankNameOf(m_table.View().SampleIdAtRow(row),
+                                      m_table.RepeatState().m_nRepetitionCount, BlankManager());
     bool changed = false;
     {
-        ChangeLock lock(*this);
+        CPhotoTblCtrl::ChangeLock lock(m_table);
         short start = short(row + 1);
-        if (!(RepeatState().m_nRepetitionCount > 1 && SampleRows().GetSampleIDType(row) == sampleBlank) &&
-            RepeatState().GetStatisticsRowSetting() != statsNone && RepeatState().m_nRepetitionCount > 1)
+        if (!(m_table.RepeatState().m_nRepetitionCount > 1 &&
+              m_table.SampleRows().GetSampleIDType(row) == sampleBlank) &&
+            m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
+            m_table.RepeatState().m_nRepetitionCount > 1)
             start = short(row + 2);
-        for (const auto& node : Columns()) {
+        for (const auto& node : m_table.Columns()) {
             auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
             if (!column || column->m_bDeleted || column->m_nColumnKind == kExternalDataSetKind ||
                 column->m_nTablePos < 1)
                 continue;
-            if (Blanks().ApplyBlankToColumnRows(*column, blank, start, withdraw, true).changed)
+            if (ApplyBlankToColumnRows(*column, blank, start, withdraw, true).changed)
                 changed = true;
         }
     }
     if (changed) {
-        EntryState().SetBlankSubtractionApplied(!withdraw);
-        Recalculate();
+        m_table.EntryState().SetBlankSubtractionApplied(!withdraw);
+        m_table.Recalculate();
     }
     if (redraw)
-        Grid()->Redraw();
+        m_table.Grid()->Redraw();
 }
 
-BOOL CUnknownGridCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
+BOOL CUnknownBlanks::ExcludeBlank(const QString& sampleId, BOOL exclude)
 {
-    const BOOL known = CPhotoTblCtrl::ExcludeBlank(
-        RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::AverageRowName(sampleId) : sampleId,
+    const BOOL known = CTableBlanks::ExcludeBlank(
+        m_table.RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::AverageRowName(sampleId) : sampleId,
         exclude);
-    if (const short row = TitledRows().RowOfSample(sampleId); row >= 1)
+    if (const short row = m_table.TitledRows().RowOfSample(sampleId); row >= 1)
         ApplyBlankToFollowingRows(row, exclude, TRUE);
     return known;
 }
@@ -224,10 +265,11 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         const QString sample = View().SampleIdAtRow(r);
         if (sample.isEmpty() || !IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
-        CPhotoTblCtrl::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
-                                                RepeatState().m_nRepetitionCount, Blanks().BlankManager()),
-                                    TRUE);
-        ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
+        Blanks().CTableBlanks::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
+                                                        RepeatState().m_nRepetitionCount,
+                                                        Blanks().BlankManager()),
+                                            TRUE);
+        Blanks().ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
     EntryState().SetBlankSubtractionApplied(FALSE);
 }

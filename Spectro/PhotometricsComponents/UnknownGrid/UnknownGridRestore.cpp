@@ -184,7 +184,7 @@ void CUnknownGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, 
     if (blankRow < 1 || Model().IsSampleIdExcludeBitOn(blank) != 0)
         return;
     Blanks().BlankManager().RestoreBlank(&blank);
-    ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
+    Blanks().ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
     Recalculate();
 }
 

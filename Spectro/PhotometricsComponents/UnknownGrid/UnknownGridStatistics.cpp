@@ -210,7 +210,7 @@ void CStatisticsRows::placeResultRow(const QString& name)
     const QString shown = m_table.View().SampleIdAtRow(entry);
     if (shown.isEmpty() && ROWCOL(entry) <= m_table.Grid()->GetRowCount()) {
         m_table.View().SetCellText(entry, 1, name);
-        m_table.GetUserEdit(entry, 1, name, kInvalidValue);
+        m_table.UserEntry().GetUserEdit(entry, 1, name, kInvalidValue);
         return;
     }
     // An automatic ID waiting in the entry row gives its row up; the IDs are numbered again after

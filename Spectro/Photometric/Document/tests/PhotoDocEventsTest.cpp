@@ -668,7 +668,7 @@ TEST_F(PhotoDocEventsTest, ExcludedSamplesAndSamplesWithoutAConcentrationAreOnNe
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
         if (s.toggleU2) {
-            ASSERT_TRUE(table->ToggleExclude(u2, excludePos));
+            ASSERT_TRUE(table->UserEntry().ToggleExclude(u2, excludePos));
         }
         doc->GetSampleGraph()->DeleteAllReferenceData();
         doc->GetCurve()->DeleteAllReferenceData();

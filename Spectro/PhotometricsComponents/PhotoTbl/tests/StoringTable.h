@@ -7,18 +7,25 @@
 
 namespace PhotoTblTest {
 
-class StoringTable : public TestTable {
+// Its typed entry keeps an accepted edit in the cell's column.
+class StoringTableEntry : public TestTableEntry {
 public:
+    using TestTableEntry::TestTableEntry;
     void GetUserEdit(short row, short col, const QString& text, double value) override
     {
         using namespace PhotoTbl;
-        TestTable::GetUserEdit(row, col, text, value);
-        CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
+        TestTableEntry::GetUserEdit(row, col, text, value);
+        CColumnNode* column = m_table.Model().FindColumnByTblPos(col, FALSE);
         if (auto* w = dynamic_cast<CWavelengthColNode*>(column))
             w->SetCellValueAtPos(row, text, value == kInvalidValue ? 0.0 : value, nullptr);
         else if (column && col != 1)
             column->SetCellTextAtRow(row, text);
     }
+};
+
+class StoringTable : public TestTable {
+public:
+    StoringTable() { SetUserEntry(std::make_unique<StoringTableEntry>(*this)); }
     short GetSampleTypeFromText(const QString& text) const override
     {
         using namespace PhotoTbl;

@@ -130,11 +130,12 @@ TEST(TableBlanks, ReadingIsCorrectedByItsBlankUnlessTheBlankIsExcluded)
     t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
     const short col = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     double blank = 0.25;
-    ASSERT_TRUE(t->StoreWavelengthReading(wave, 1, col, blank, QStringLiteral("B1"), QString()));
+    ASSERT_TRUE(t->Blanks().StoreWavelengthReading(wave, 1, col, blank, QStringLiteral("B1"), QString()));
     // The reading table marks a blank's own cell as the blank value.
     ASSERT_TRUE(wave.SetBlankCellValue(wave.FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), blank));
     double v = 1.0;
-    ASSERT_TRUE(t->StoreWavelengthReading(wave, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1")));
+    ASSERT_TRUE(
+        t->Blanks().StoreWavelengthReading(wave, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1")));
     EXPECT_DOUBLE_EQ(v, 0.75);
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, ROWCOL(col)), FormatNumber(0.75, 3));
     EXPECT_EQ(wave.GetCellBlankName(QStringLiteral("S1")), QStringLiteral("B1"));
@@ -145,7 +146,8 @@ TEST(TableBlanks, ReadingIsCorrectedByItsBlankUnlessTheBlankIsExcluded)
     ex->SetRowExcluded(ex->FindCell(QStringLiteral("B1"))->m_nArrayPos);
     ASSERT_EQ(t->Model().IsSampleIdExcludeBitOn(QStringLiteral("B1")), 1);
     double w = 2.0;
-    ASSERT_TRUE(t->StoreWavelengthReading(wave, 3, col, w, QStringLiteral("S2"), QStringLiteral("B1")));
+    ASSERT_TRUE(
+        t->Blanks().StoreWavelengthReading(wave, 3, col, w, QStringLiteral("S2"), QStringLiteral("B1")));
     EXPECT_DOUBLE_EQ(w, 2.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(3, ROWCOL(col)), FormatNumber(2.0, 3));
 }
@@ -161,17 +163,17 @@ TEST(TableBlanks, BlankInfluenceFollowsTheExcludedBlanks)
     t->Blanks().SetDoingBlanks(1);
     const short col = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     double b = 0.1, v = 0.5;
-    t->StoreWavelengthReading(wave, 1, col, b, QStringLiteral("B1"), QString());
-    t->StoreWavelengthReading(wave, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1"));
+    t->Blanks().StoreWavelengthReading(wave, 1, col, b, QStringLiteral("B1"), QString());
+    t->Blanks().StoreWavelengthReading(wave, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1"));
     const QString s1 = QStringLiteral("S1");
     auto marker = [&] { return static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker; };
 
-    t->ExcludeBlank(QStringLiteral("B1"), TRUE);
+    t->Blanks().ExcludeBlank(QStringLiteral("B1"), TRUE);
     t->Blanks().UpdateBlankInfluenceOnEquationCols(2);
     EXPECT_EQ(marker(), 0);
     EXPECT_TRUE(t->Blanks().IsBlankExcluded(QStringLiteral("B1")));
     EXPECT_EQ(t->recalculations, 1);
-    t->ExcludeBlank(QStringLiteral("B1"), FALSE);
+    t->Blanks().ExcludeBlank(QStringLiteral("B1"), FALSE);
     t->Blanks().UpdateBlankInfluenceOnEquationCols(2);
     EXPECT_EQ(marker(), 1);
     EXPECT_FALSE(t->Blanks().IsBlankExcluded(QStringLiteral("B1")));

@@ -39,7 +39,7 @@ struct ReadTable {
         eq->SetFormulas(QStringLiteral("(W*2)"), QStringLiteral("W*2"));
         t.AddSample(QStringLiteral("S1"), sampleUnknown);
         auto* w = t.Equations().GetWavelengthColumn(QStringLiteral("W"));
-        t.StoreWavelengthReading(*w, 1, w->m_nTablePos, reading, QStringLiteral("S1"), QString());
+        t.Blanks().StoreWavelengthReading(*w, 1, w->m_nTablePos, reading, QStringLiteral("S1"), QString());
         t.Grid()->SetCellText(1, ROWCOL(w->m_nTablePos),
                               reading == kInvalidValue ? InvalidText() : FormatNumber(reading, 3));
     }

@@ -142,7 +142,7 @@ TEST_F(CustomEquationTest, RowsAreEvaluatedUnlessTheirTypeIsSkipped)
     const short col = t->Model().GetColumnTblPos(QStringLiteral("W"));
     for (short row = 1; row <= 2; ++row) {
         double v = 1.5;
-        t->StoreWavelengthReading(w, row, col, v, t->View().SampleIdAtRow(row), QString());
+        t->Blanks().StoreWavelengthReading(w, row, col, v, t->View().SampleIdAtRow(row), QString());
     }
     double value = 0;
     EXPECT_EQ(t->DoCustomEquation(eq, 1, value, TRUE), 1);
@@ -196,9 +196,9 @@ TEST_F(CustomEquationTest, OperandValueAppliesTheRowsBlank)
     t->UseMeasuringMode(modeAbsorbance);
     const short col = t->Model().GetColumnTblPos(QStringLiteral("W"));
     double b = 0.25, v = 1.0;
-    t->StoreWavelengthReading(w, 1, col, b, QStringLiteral("B1"), QString());
+    t->Blanks().StoreWavelengthReading(w, 1, col, b, QStringLiteral("B1"), QString());
     w.SetBlankCellValue(w.FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), 0.25);
-    t->StoreWavelengthReading(w, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1"));
+    t->Blanks().StoreWavelengthReading(w, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1"));
     double got = 0;
     // Blank mode off: the raw value.
     ASSERT_TRUE(t->Equations().GetOperandValue(short(2), QStringLiteral("W"), got));
@@ -206,7 +206,7 @@ TEST_F(CustomEquationTest, OperandValueAppliesTheRowsBlank)
     t->Blanks().SetDoingBlanks(1);
     ASSERT_TRUE(t->Equations().GetOperandValue(short(2), QStringLiteral("W"), got));
     EXPECT_DOUBLE_EQ(got, 0.75);
-    t->ExcludeBlank(QStringLiteral("B1"), TRUE);
+    t->Blanks().ExcludeBlank(QStringLiteral("B1"), TRUE);
     ASSERT_TRUE(t->Equations().GetOperandValue(short(2), QStringLiteral("W"), got));
     EXPECT_DOUBLE_EQ(got, 1.0);
     EXPECT_FALSE(t->Equations().GetOperandValue(short(9), QStringLiteral("W"), got));

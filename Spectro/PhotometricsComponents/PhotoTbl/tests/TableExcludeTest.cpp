@@ -55,13 +55,13 @@ TEST(TableExclude, RowsThatMayBeExcludedFlip)
         const Row& r = rows[row - 1];
         SCOPED_TRACE(r.id);
         t->edits.clear();
-        EXPECT_EQ(bool(t->ToggleExclude(row, 3)), r.flips);
+        EXPECT_EQ(bool(t->UserEntry().ToggleExclude(row, 3)), r.flips);
         EXPECT_EQ(control(*t.t, row), r.flips ? kCellCheckBitmap : kCellBlankBitmap);
         EXPECT_EQ(t->edits, r.flips ? QStringList{QStringLiteral("1")} : QStringList());
     }
     // Checked flips back to clear.
     t->edits.clear();
-    EXPECT_TRUE(t->ToggleExclude(1, 3));
+    EXPECT_TRUE(t->UserEntry().ToggleExclude(1, 3));
     EXPECT_EQ(control(*t.t, 1), kCellBlankBitmap);
     EXPECT_EQ(t->edits, QStringList{QString()});
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -73,7 +73,7 @@ TEST(TableExclude, ABlankRowCannotBeExcluded)
     Held t;
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
-    EXPECT_FALSE(t->ToggleExclude(1, 3));
+    EXPECT_FALSE(t->UserEntry().ToggleExclude(1, 3));
     EXPECT_EQ(control(*t.t, 1), kCellBlankBitmap);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Blank row cannot be excluded."));

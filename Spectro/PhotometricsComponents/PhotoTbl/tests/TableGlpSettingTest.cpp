@@ -19,7 +19,7 @@ namespace TableGlpSettingTesting {
 bool deleteRemovesFirstRow(UndoableTable<>& t)
 {
     t.grid().selectRow(0);
-    t->OnGridKeyDown(Qt::Key_Delete, Qt::NoModifier);
+    t->UserEntry().OnGridKeyDown(Qt::Key_Delete, Qt::NoModifier);
     return !t.rows().contains(QStringLiteral("S1"));
 }
 

@@ -230,7 +230,7 @@ std::unique_ptr<Held> sepTable()
             ++row;
         const QString sample = QLatin1String(id);
         t->Grid()->SetCellText(ROWCOL(row), 1, sample);
-        t->GetUserEdit(row, 1, sample, DBL_MAX);
+        t->UserEntry().GetUserEdit(row, 1, sample, DBL_MAX);
         EXPECT_EQ(t->AddData(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC), sample,
                              Variant::fromDouble(laboratory)),
                   0);

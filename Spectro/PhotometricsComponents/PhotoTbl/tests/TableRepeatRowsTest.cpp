@@ -41,7 +41,7 @@ protected:
             const short row = t->Model().GetRowPosBySampleIdName(names[i]);
             double v = values[size_t(i)];
             if (!blank.isEmpty()) {
-                ASSERT_TRUE(t->StoreWavelengthReading(*w, row, w->m_nTablePos, v, names[i], blank));
+                ASSERT_TRUE(t->Blanks().StoreWavelengthReading(*w, row, w->m_nTablePos, v, names[i], blank));
             } else {
                 setReading(names[i], v);
             }
@@ -223,12 +223,13 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         t->AddSample(QStringLiteral("B1"), sampleBlank);
         ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
         double blank = 0.25;
-        ASSERT_TRUE(t->StoreWavelengthReading(*w, 1, w->m_nTablePos, blank, QStringLiteral("B1"), QString()));
+        ASSERT_TRUE(t->Blanks().StoreWavelengthReading(*w, 1, w->m_nTablePos, blank, QStringLiteral("B1"),
+                                                       QString()));
         ASSERT_TRUE(w->SetBlankCellValue(w->FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), blank));
         t->Automation().SetSampleRepetitionsCnt(3);
         t->Blanks().SetDoingBlanks(1);
         if (c.blankExcluded)
-            t->ExcludeBlank(QStringLiteral("B1"), TRUE);
+            t->Blanks().ExcludeBlank(QStringLiteral("B1"), TRUE);
         readRepeats({1.0, 2.0, 3.0}, QStringLiteral("B1"));
         const QString average = t->RepeatRows().AddAvgRow(QStringLiteral("S1-3"));
         EXPECT_EQ(cell(average, QStringLiteral("A")), QString::fromLatin1(c.average));

@@ -17,11 +17,7 @@ namespace PhotoTblTest {
 
 class TestTable : public PhotoTbl::CPhotoTblCtrl {
 public:
-    explicit TestTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr)
-        : CPhotoTblCtrl(kind, parent)
-    {
-        resize(700, 260);
-    }
+    explicit TestTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr);
 
     QString GetSampleTypeText(short type) override
     {
@@ -43,11 +39,6 @@ public:
         return PhotoTbl::sampleNone;
     }
     BOOL CanAddEntryRow() override { return TRUE; }
-    BOOL ValidateCellEntry(short, short col, const QString& text) override
-    {
-        return col != 1 ||
-               PhotoTbl::CheckSampleIdText(text, EntryState().IsAutoFillActive()) == PhotoTbl::sampleIdValid;
-    }
     void AutoFillSampleIds(short, BOOL) override {}
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
     // The operations every concrete table supplies; this table records the ones it is asked for.
@@ -78,14 +69,6 @@ public:
         calls.append(QStringLiteral("%1 %2").arg(code).arg(text));
     }
     void ShowRestoredSampleRow(const QString&, short) override {}
-    // A typed sample ID in an empty row makes the row a sample.
-    void GetUserEdit(short row, short col, const QString& text, double value) override
-    {
-        edits.append(text);
-        editValues.push_back(value);
-        if (col == 1 && !Model().FindColumnByType(PhotoTbl::colSampleId)->FindCellNoCase(text))
-            AddSample(text, PhotoTbl::sampleUnknown, row);
-    }
 
     // Saves as the concrete tables do: the template state put aside around the write.
     HRESULT SaveToStorage(IStorage* storage, BOOL) override
@@ -131,5 +114,34 @@ public:
     QStringList calls;
     std::function<void()> onAfterLoad;
 };
+
+// The test table's typed entry: a sample ID of a wrong form is refused; every accepted edit is
+// recorded, and a typed sample ID in an empty row makes the row a sample.
+class TestTableEntry : public PhotoTbl::CTableUserEntry {
+public:
+    explicit TestTableEntry(TestTable& table) : CTableUserEntry(table), m_table(table) {}
+
+    BOOL ValidateCellEntry(short, short col, const QString& text) override
+    {
+        return col != 1 ||
+               PhotoTbl::CheckSampleIdText(text, EntryState().IsAutoFillActive()) == PhotoTbl::sampleIdValid;
+    }
+    void GetUserEdit(short row, short col, const QString& text, double value) override
+    {
+        m_table.edits.append(text);
+        m_table.editValues.push_back(value);
+        if (col == 1 && !m_table.Model().FindColumnByType(PhotoTbl::colSampleId)->FindCellNoCase(text))
+            m_table.AddSample(text, PhotoTbl::sampleUnknown, row);
+    }
+
+protected:
+    TestTable& m_table;
+};
+
+inline TestTable::TestTable(short kind, QWidget* parent) : CPhotoTblCtrl(kind, parent)
+{
+    SetUserEntry(std::make_unique<TestTableEntry>(*this));
+    resize(700, 260);
+}
 
 } // namespace PhotoTblTest

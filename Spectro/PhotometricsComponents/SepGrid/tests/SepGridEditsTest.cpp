@@ -200,22 +200,22 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
     ASSERT_NE(row, used);
     // "V" becomes "V_1" under automatic fill: that ID is another row's, so the typed text is refused
     // and its edit stays open.
-    EXPECT_FALSE(t->ValidateCellEntry(row, 1, QStringLiteral("V")));
+    EXPECT_FALSE(t->UserEntry().ValidateCellEntry(row, 1, QStringLiteral("V")));
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SEP_ID_IN_USE});
     // Reached without the check (as a paste does), the cell gets the old ID back: the columns
     // still hold it.
     messages.clear();
     t->Grid()->SetCellText(ROWCOL(row), 1, QStringLiteral("V"));
-    t->GetUserEdit(row, 1, QStringLiteral("V"), DBL_MAX);
+    t->UserEntry().GetUserEdit(row, 1, QStringLiteral("V"), DBL_MAX);
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SEP_ID_IN_USE});
     EXPECT_EQ(t.cellAt(row, 1), QStringLiteral("W_1"));
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("W_1")), row);
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("V_1")), used);
     // A free ID renames the sample in every column, in its automatic form.
     messages.clear();
-    EXPECT_TRUE(t->ValidateCellEntry(row, 1, QStringLiteral("T")));
+    EXPECT_TRUE(t->UserEntry().ValidateCellEntry(row, 1, QStringLiteral("T")));
     t->Grid()->SetCellText(ROWCOL(row), 1, QStringLiteral("T"));
-    t->GetUserEdit(row, 1, QStringLiteral("T"), DBL_MAX);
+    t->UserEntry().GetUserEdit(row, 1, QStringLiteral("T"), DBL_MAX);
     EXPECT_EQ(t.cellAt(row, 1), QStringLiteral("T_1"));
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("T_1")), row);
     EXPECT_EQ(

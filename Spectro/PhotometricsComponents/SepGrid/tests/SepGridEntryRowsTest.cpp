@@ -305,13 +305,19 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
 }
 
 // A table that runs out of memory while it stores a reading.
-class ScarceTable : public CSepGridCtrl {
+class ScarceBlanks : public PhotoTbl::CTableBlanks {
 public:
+    using CTableBlanks::CTableBlanks;
     BOOL StoreWavelengthReading(PhotoTbl::CWavelengthColNode&, short, short, double&, const QString&,
                                 const QString&) override
     {
         throw std::bad_alloc();
     }
+};
+
+class ScarceTable : public CSepGridCtrl {
+public:
+    ScarceTable() { SetBlanks(std::make_unique<ScarceBlanks>(*this)); }
 };
 
 TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)

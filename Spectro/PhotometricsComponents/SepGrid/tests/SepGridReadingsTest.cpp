@@ -230,8 +230,8 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
          "SepGridCtl: DeleteTblRows()."},
         {"excluding a sample", ScarceTable::Step::exclusion,
          [](CSepGridCtrl& t) {
-             t.GetUserEdit(1, t.Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
-                           QStringLiteral("1"), DBL_MAX);
+             t.UserEntry().GetUserEdit(1, t.Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
+                                       QStringLiteral("1"), DBL_MAX);
              return TRUE;
          },
          TRUE, "SepGridCtl: GetUserEdit()."},

@@ -143,7 +143,7 @@ TEST(SepGridRowRefresh, ReadCellsStayLockedAndTheExcludeMarkFollowsItsCell)
     r.t->Model()
         .FindColumnByName(r.t->SepAutomation().GetLabConcColName(), FALSE)
         ->SetCellReadStatus(id, TRUE);
-    ASSERT_TRUE(r.t->ToggleExclude(row, exclude));
+    ASSERT_TRUE(r.t->UserEntry().ToggleExclude(row, exclude));
     EXPECT_EQ(r.t->Model().IsSampleIdExcludeBitOn(id), 1) << "the exclude cell keeps the mark it shows";
     r.t->Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(exclude), FALSE);
     r.t->SepRows().RefreshSampleRow(id);

@@ -23,7 +23,7 @@ void addSample(SepGridTest::Table& t, const QString& id, double laboratory, doub
 {
     const short row = short(t->Model().GetSampleIdNamesCnt() + 1);
     t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
-    t->GetUserEdit(row, 1, id, DBL_MAX);
+    t->UserEntry().GetUserEdit(row, 1, id, DBL_MAX);
     ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), row) << id.toStdString();
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);

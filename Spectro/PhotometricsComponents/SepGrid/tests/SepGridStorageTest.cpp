@@ -80,7 +80,7 @@ void addSample(Table& t, const QString& id, double laboratory, double predicted)
     while (!t.cellAt(row, 1).isEmpty())
         ++row;
     t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
-    t->GetUserEdit(row, 1, id, DBL_MAX);
+    t->UserEntry().GetUserEdit(row, 1, id, DBL_MAX);
     ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), row) << id.toStdString();
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);

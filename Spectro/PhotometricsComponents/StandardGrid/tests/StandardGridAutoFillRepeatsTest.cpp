@@ -252,7 +252,7 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
             // As the grid hands the concentration over (a repeated standard's first row is read-only to
             // keys).
             t->Grid()->SetCellText(ROWCOL(first), ROWCOL(conc), QStringLiteral("1"));
-            t->GetUserEdit(first, short(conc), QStringLiteral("1"), PhotoTbl::kInvalidValue);
+            t->UserEntry().GetUserEdit(first, short(conc), QStringLiteral("1"), PhotoTbl::kInvalidValue);
             for (short r = first; r < first + c.repeatCount; ++r)
                 ASSERT_TRUE(
                     t->Grid()->EditCell(ROWCOL(r), ROWCOL(a500), QString::number(0.05 + 0.01 * (r - first))));
@@ -267,7 +267,7 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         const short row = t->Model().GetRowPosBySampleIdName(QLatin1String(c.typedInto));
         ASSERT_GE(row, 1);
         t->Grid()->SetCellText(ROWCOL(row), ROWCOL(a500), QStringLiteral("0.070"));
-        t->GetUserEdit(row, short(a500), QStringLiteral("0.070"), PhotoTbl::kInvalidValue);
+        t->UserEntry().GetUserEdit(row, short(a500), QStringLiteral("0.070"), PhotoTbl::kInvalidValue);
         EXPECT_EQ(t.cellAt(row, a500), QStringLiteral("0.070"));
         auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
             t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));

@@ -117,7 +117,7 @@ TEST(StandardGridAutoId, AnIdInUseIsSkipped)
     t->SetAutoFillSelected(TRUE);
     ASSERT_EQ(ids(t), QStringList{QStringLiteral("Std_1")});
     t->Grid()->SetCellText(4, 1, QStringLiteral("Std_2"));
-    t->GetUserEdit(4, 1, QStringLiteral("Std_2"), 0.0);
+    t->UserEntry().GetUserEdit(4, 1, QStringLiteral("Std_2"), 0.0);
     t->AutoFillSampleIds(2, FALSE);
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("Std_3"));
 }

@@ -35,7 +35,7 @@ TEST(StandardGridAverageComment, ReadAndTypedRepeatsGiveTheTablesComment)
         const short first = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1"));
         ASSERT_GE(first, 1);
         t->Grid()->SetCellText(ROWCOL(first), ROWCOL(conc), QStringLiteral("1"));
-        t->GetUserEdit(first, short(conc), QStringLiteral("1"), PhotoTbl::kInvalidValue);
+        t->UserEntry().GetUserEdit(first, short(conc), QStringLiteral("1"), PhotoTbl::kInvalidValue);
         for (short r = 0; r < c.repeats; ++r) {
             const double value = 0.1 + 0.01 * r;
             if (c.instrument)

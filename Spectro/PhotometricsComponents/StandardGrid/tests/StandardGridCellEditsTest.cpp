@@ -55,7 +55,7 @@ QString stored(Table& t, short kind, int row)
 void edit(Table& t, int row, int col, const QString& text)
 {
     t->Grid()->SetCellText(ROWCOL(row), ROWCOL(col), text);
-    t->GetUserEdit(short(row), short(col), text, DBL_MAX);
+    t->UserEntry().GetUserEdit(short(row), short(col), text, DBL_MAX);
 }
 
 TEST(StandardGridCellEdits, TextCellsTakeTheTypedTextUntilTheirRowIsRead)
@@ -317,7 +317,7 @@ TEST(StandardGridCellEdits, ATypedReadingOfARepeatedStandardNeedsItsConcentratio
         for (int row = 1; row <= 2 && *c.conc; ++row)
             edit(t, row, conc, QLatin1String(c.conc));
         const int a = t->Model().GetColumnTblPos(kA);
-        EXPECT_EQ(t->ValidateCellEntry(short(c.row), short(a), QStringLiteral("0.5")) != FALSE,
+        EXPECT_EQ(t->UserEntry().ValidateCellEntry(short(c.row), short(a), QStringLiteral("0.5")) != FALSE,
                   c.messages.isEmpty());
         EXPECT_EQ(messages.ids(), c.messages);
     }

@@ -14,10 +14,10 @@ namespace StandardGridEditsTesting {
 // Types a text into a cell as the grid hands it over: checked first, then stored.
 bool type(Table& t, int row, int col, const QString& text)
 {
-    if (!t->ValidateCellEntry(short(row), short(col), text))
+    if (!t->UserEntry().ValidateCellEntry(short(row), short(col), text))
         return false;
     t->Grid()->SetCellText(ROWCOL(row), ROWCOL(col), text);
-    t->GetUserEdit(short(row), short(col), text, DBL_MAX);
+    t->UserEntry().GetUserEdit(short(row), short(col), text, DBL_MAX);
     return true;
 }
 
@@ -54,7 +54,7 @@ TEST(StandardGridEdits, RefusedTexts)
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int col = c.column ? t->Model().GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
         const int row = c.column ? 1 : 2;
-        EXPECT_FALSE(t->ValidateCellEntry(short(row), short(col), c.text));
+        EXPECT_FALSE(t->UserEntry().ValidateCellEntry(short(row), short(col), c.text));
         ASSERT_EQ(messages.ids(), QList<UINT>{c.message});
         EXPECT_EQ(messages.messages().at(0).text, QLatin1String(c.shown));
     }
@@ -94,7 +94,7 @@ TEST(StandardGridEdits, ARenameToAnIdInUseKeepsTheOldId)
     // Stored all the same (as a paste would): the row gets its ID back.
     messages.clear();
     t->Grid()->SetCellText(1, 1, QStringLiteral("Abc"));
-    t->GetUserEdit(1, 1, QStringLiteral("Abc"), DBL_MAX);
+    t->UserEntry().GetUserEdit(1, 1, QStringLiteral("Abc"), DBL_MAX);
     EXPECT_EQ(messages.ids(), QList<UINT>{508});
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), 1);
@@ -113,7 +113,7 @@ TEST(StandardGridEdits, AFactorEditFiresOnceALockedFactorStays)
     EXPECT_EQ(t.cellAt(1, factor), QStringLiteral("2.000"));
     // The row's measured data locked: the factor keeps its value, nothing is said.
     t->Model().FindColumnByType(PhotoTbl::colFactor)->SetCellReadStatus(QStringLiteral("Std_1"), TRUE);
-    t->GetUserEdit(1, short(factor), QStringLiteral("5"), DBL_MAX);
+    t->UserEntry().GetUserEdit(1, short(factor), QStringLiteral("5"), DBL_MAX);
     EXPECT_EQ(modified.count(), 1);
     QString text;
     t->Model().FindColumnByType(PhotoTbl::colFactor)->GetCellText(1, text);

@@ -214,7 +214,7 @@ TEST(StandardGridReadBack, ATableReadBackKeepsItsBlanksEffectOnEquations)
             const int col = table->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
             const QString text = on ? QStringLiteral("1") : QString();
             table->Grid()->SetCellText(1, ROWCOL(col), text);
-            table->GetUserEdit(1, short(col), text, DBL_MAX);
+            table->UserEntry().GetUserEdit(1, short(col), text, DBL_MAX);
         };
         if (excludedBefore)
             exclude(t, true);
@@ -273,7 +273,7 @@ TEST(StandardGridReadBack, ReadStandardsKeepTheirFactorsLockedUnderGlp)
         // A factor handed to the read standard is kept only where it is not locked.
         QSignalSpy modified(back.control, &CStandardGridCtrl::ModifiedWgtFactor);
         back->Grid()->SetCellText(1, ROWCOL(factor->m_nTablePos), QStringLiteral("2"));
-        back->GetUserEdit(1, factor->m_nTablePos, QStringLiteral("2"), DBL_MAX);
+        back->UserEntry().GetUserEdit(1, factor->m_nTablePos, QStringLiteral("2"), DBL_MAX);
         QString kept;
         factor->GetCellText(1, kept);
         EXPECT_EQ(kept, c.read1Locked ? QStringLiteral("1.000") : QStringLiteral("2.000"));

@@ -21,7 +21,7 @@ namespace UnknownGridEditsTesting {
 // Types a text into a cell as the grid hands it over: checked first, then stored.
 bool type(Table& t, int row, int col, const QString& text)
 {
-    if (!t->ValidateCellEntry(short(row), short(col), text))
+    if (!t->UserEntry().ValidateCellEntry(short(row), short(col), text))
         return false;
     t->Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(col), text, DBL_MAX);
     return true;
@@ -400,7 +400,7 @@ TEST(UnknownGridEdits, AnExcludedSampleCarriesItsMarkInTheExcludeColumn)
         SCOPED_TRACE(s.what);
         const QString id = QString::fromLatin1(s.sample);
         if (s.checkBox) {
-            EXPECT_TRUE(t->ToggleExclude(t->Model().GetRowPosBySampleIdName(id), excludePos));
+            EXPECT_TRUE(t->UserEntry().ToggleExclude(t->Model().GetRowPosBySampleIdName(id), excludePos));
         } else {
             EXPECT_EQ(t->AddData(exclude, id, Platform::Com::Variant::fromString(QLatin1String(s.text))), 0);
         }

@@ -255,8 +255,8 @@ TEST(UnknownGridEvaluation, RowStates)
         t.read(kA, QStringLiteral("S"), v);
     t.read(kA, QStringLiteral("T"), 0.5);
     // An external data set is never read, so it does not hold a sample back.
-    EXPECT_TRUE(t->IsSampleAveraged(QStringLiteral("S")));
-    EXPECT_FALSE(t->IsSampleAveraged(QStringLiteral("T")));
+    EXPECT_TRUE(t->UserEntry().IsSampleAveraged(QStringLiteral("S")));
+    EXPECT_FALSE(t->UserEntry().IsSampleAveraged(QStringLiteral("T")));
 
     struct OperandCase {
         QStringList operands;

@@ -64,7 +64,7 @@ TEST(UnknownGridBlankRules, TheSpreadRowFollowsTheBlankInTransmittance)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.exclude);
         if (s.exclude >= 0)
-            t->ExcludeBlank(QStringLiteral("B"), s.exclude);
+            t->Blanks().ExcludeBlank(QStringLiteral("B"), s.exclude);
         EXPECT_EQ(t.cell(QStringLiteral("S"), QStringLiteral("A")), QString::fromLatin1(s.first));
         EXPECT_EQ(t.cell(QStringLiteral("S-SD"), QStringLiteral("A")), QString::fromLatin1(s.spread));
     }

@@ -88,7 +88,7 @@ TEST(UnknownGridNextRow, NoReadSampleKeepsTheNextSampleMark)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_TRUE(t->SetDataAcquireModeHelper(TRUE));
+    ASSERT_TRUE(t->UserEntry().SetDataAcquireModeHelper(TRUE));
     const auto marked = [](Table& table) {
         QStringList out;
         for (TevGrid::ROWCOL r = 1; r <= table->Grid()->GetRowCount(); ++r)
@@ -178,7 +178,7 @@ TEST(UnknownGridNextRow, RepeatAndAverageRowsTakeTheFirstRepeatsFactor)
     t->SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S"), 1.0);
-    ASSERT_TRUE(t->ValidateCellEntry(1, short(factorCol), QStringLiteral("2")));
+    ASSERT_TRUE(t->UserEntry().ValidateCellEntry(1, short(factorCol), QStringLiteral("2")));
     t->Grid()->SetValueToGridUpdateCol(1, factorCol, QStringLiteral("2.000"), DBL_MAX);
     ASSERT_EQ(t.cellAt(1, int(factorCol)), QStringLiteral("2.000"));
     for (double v : {2.0, 3.0})

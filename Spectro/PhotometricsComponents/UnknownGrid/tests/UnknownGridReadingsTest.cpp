@@ -220,7 +220,7 @@ TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded
 
     // The check box refuses a blank row.
     const short exclude = t->Model().GetColumnTblPos(t->Automation().GetExcludeColName());
-    EXPECT_FALSE(t->ToggleExclude(1, exclude));
+    EXPECT_FALSE(t->UserEntry().ToggleExclude(1, exclude));
     EXPECT_EQ(messages.ids(), QList<UINT>{527});
 
     // The host excludes the blank: the readings after it are raw again, and it is told.

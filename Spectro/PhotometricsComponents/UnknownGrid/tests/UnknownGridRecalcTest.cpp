@@ -46,7 +46,7 @@ TEST(UnknownGridRecalc, DeletingRowsOfRepeats)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(QStringLiteral("A"));
-        t->SetDataAcquireModeHelper(c.acquire);
+        t->UserEntry().SetDataAcquireModeHelper(c.acquire);
         t->SetRepeatCount(2);
         for (const char* id : {"S", "T"})
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);

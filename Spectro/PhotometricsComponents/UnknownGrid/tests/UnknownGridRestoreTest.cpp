@@ -91,7 +91,7 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(QStringLiteral("A"));
-        t->SetDataAcquireModeHelper(c.acquire);
+        t->UserEntry().SetDataAcquireModeHelper(c.acquire);
         for (const char* id : {"S1", "S2"})
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);

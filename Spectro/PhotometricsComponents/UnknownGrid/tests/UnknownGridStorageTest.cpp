@@ -400,7 +400,7 @@ TEST(UnknownGridStorage, ATypedTableLoadsWithoutTheNextSampleMark)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        ASSERT_TRUE(t->SetDataAcquireModeHelper(c.fromInstrument));
+        ASSERT_TRUE(t->UserEntry().SetDataAcquireModeHelper(c.fromInstrument));
         for (const char* id : {"S1", "S2"})
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         if (auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(
@@ -549,7 +549,7 @@ TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        ASSERT_TRUE(t->SetDataAcquireModeHelper(fromInstrument));
+        ASSERT_TRUE(t->UserEntry().SetDataAcquireModeHelper(fromInstrument));
         for (const char* id : {"S1", "S2"}) {
             const QString name = QString::fromLatin1(id);
             ASSERT_EQ(t->Automation().AddRow(name), 0);
@@ -575,11 +575,12 @@ TEST(UnknownGridStorage, ALoadedTableNumbersItsRowsAndBoxesOnlyItsExcludedSample
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    ASSERT_TRUE(t->SetDataAcquireModeHelper(TRUE));
+    ASSERT_TRUE(t->UserEntry().SetDataAcquireModeHelper(TRUE));
     t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2});
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S3")), 0);
     const short excludePos = t->Model().GetColumnTblPos(t->Automation().GetExcludeColName());
-    ASSERT_TRUE(t->ToggleExclude(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), excludePos));
+    ASSERT_TRUE(
+        t->UserEntry().ToggleExclude(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), excludePos));
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
@@ -629,7 +630,7 @@ TEST(UnknownGridStorage, ATableReadBackNumbersItsRowsAsTheTableItWasWrittenFrom)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        ASSERT_TRUE(t->SetDataAcquireModeHelper(TRUE));
+        ASSERT_TRUE(t->UserEntry().SetDataAcquireModeHelper(TRUE));
         t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2});
         if (c.nextSampleTyped) {
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S3")), 0);
