@@ -15,7 +15,7 @@ BOOL CPhotoTblCtrl::ToggleExclude(short row, short tablePos)
         return FALSE;
     ChangeLock lock(*this);
     const short type = SampleRows().GetSampleIDType(row);
-    const bool blank = IsBlankRow(row);
+    const bool blank = Equations().IsBlankRow(row);
     const bool excludable = !blank && type != sampleRepeat && type != sampleBlankRepeat &&
                             type != sampleStdDev && type != sampleStdErr && HasAllWavelengthReadings(row);
     if (!excludable) {

@@ -77,6 +77,7 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableSep, kKind, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
                        parent)
 {
+    SetEquations(std::make_unique<CSepCalculation>(*this));
     setWindowTitle(QString::fromUtf8(kSepTableName));
 }
 
@@ -87,13 +88,6 @@ CSepGridCtrl::~CSepGridCtrl() = default;
 QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
 {
     return expandSampleTypeCode(kTypeCodeWords, sepString, code);
-}
-
-// ---- framework operations ----
-
-void CSepGridCtrl::Recalculate()
-{
-    m_sep.RecalculateTable(TRUE);
 }
 
 } // namespace SepGrid

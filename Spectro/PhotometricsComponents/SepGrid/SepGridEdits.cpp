@@ -23,7 +23,7 @@ BOOL CSepGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col,
     switch (column.m_nColumnType) {
     case colSampleId: {
         const bool autoFill = RowOperations().IsAutoFillSelected();
-        if (m_sep.SampleCount() == 0) {
+        if (Sep().SampleCount() == 0) {
             ShowTableMessage(IDS_SEP_SAMPLE_COUNT);
             return FALSE;
         }
@@ -77,7 +77,7 @@ void CSepGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QS
         }
         break;
     case colExclude:
-        if (!sample.isEmpty() && !m_sep.IsSepResultRow(row)) {
+        if (!sample.isEmpty() && !Sep().IsSepResultRow(row)) {
             const BOOL excluded = text.isEmpty() ? FALSE : TRUE;
             const BOOL before = column.GetCellExcludeAttribute(sample);
             // The exclude cell keeps its mark (drawn and stored), every column the attribute.
@@ -85,13 +85,13 @@ void CSepGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QS
                 cell->m_nMark = excluded ? 1 : 0;
             Model().SetSampleExcluded(sample, excluded);
             if (before != excluded)
-                SendExcludedSampleIDToClient(sample, excluded);
-            if (m_sep.HasResultRow())
-                m_sep.UpdateSepResult(TRUE);
+                Equations().SendExcludedSampleIDToClient(sample, excluded);
+            if (Sep().HasResultRow())
+                Sep().UpdateSepResult(TRUE);
         }
         break;
     case colConcentration:
-        m_sep.StoreConcentration(column, row, text, value);
+        Sep().StoreConcentration(column, row, text, value);
         break;
     case colWavelength:
         // The mean of a sample's repeats that the framework writes into its average row: the
@@ -145,7 +145,7 @@ void CSepGridCtrl::storeSampleId(CSampleIDColNode& ids, short row, const QString
 
 void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
-    if (sampleId.isEmpty() || m_sep.IsSepResultRow(row))
+    if (sampleId.isEmpty() || Sep().IsSepResultRow(row))
         return;
     for (const auto& column : Columns()) {
         // The sample-ID cell keeps its own state.
@@ -174,7 +174,7 @@ BOOL CSepGridCtrl::ToggleExclude(short row, short tablePos)
 {
     if (!Grid())
         return FALSE;
-    if (View().SampleIdAtRow(row).isEmpty() || m_sep.IsSepResultRow(row)) {
+    if (View().SampleIdAtRow(row).isEmpty() || Sep().IsSepResultRow(row)) {
         Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
         return FALSE;
     }
@@ -185,12 +185,6 @@ BOOL CSepGridCtrl::ToggleExclude(short row, short tablePos)
     Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
     GetUserEdit(row, tablePos, text, kInvalidValue);
     return TRUE;
-}
-
-void CSepGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
-{
-    if (EntryState().GetEventFlag())
-        emit ExcludeSampleID(sampleId, DBL_MAX, excluded != FALSE);
 }
 
 BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -217,7 +211,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         const CColumnNode* column = Model().FindColumnByTblPos(short(col), FALSE);
         if (!column || column->m_nColumnType != colExclude)
             return FALSE;
-        if (!m_sep.IsSepResultRow(short(row)))
+        if (!Sep().IsSepResultRow(short(row)))
             ToggleExclude(short(row), short(col));
         return TRUE;
     }
@@ -226,7 +220,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         // is nothing to go down to.
         if (col == 1 && !m_sampleRows.CanAddSampleRow())
             EntryState().SetRecalibrationPending(TRUE);
-        if (col == 1 && int(row) >= m_sep.RowsOfSet())
+        if (col == 1 && int(row) >= Sep().RowsOfSet())
             return TRUE;
         return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
     case Qt::Key_Delete:

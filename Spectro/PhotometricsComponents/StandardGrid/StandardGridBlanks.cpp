@@ -16,10 +16,4 @@ void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL
     m_blankCorrections.ApplyToFollowingRows(row, withdraw, redraw);
 }
 
-void CStandardGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
-{
-    CPhotoTblCtrl::SendExcludedSampleIDToClient(sampleId, excluded);
-    m_blankCorrections.SchedulePendingCheck();
-}
-
 } // namespace StandardGrid

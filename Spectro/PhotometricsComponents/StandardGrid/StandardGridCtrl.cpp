@@ -87,6 +87,7 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableStandards, kKind, std::make_unique<PhotoTbl::CTitleStrip>(),
                        stdString(IDS_STD_CAPTION), parent)
 {
+    SetEquations(std::make_unique<CStandardCalibration>(*this));
     setWindowTitle(TitledAutomation().GetCaption());
 }
 
@@ -163,11 +164,6 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));
     }
-}
-
-void CStandardGridCtrl::Recalculate()
-{
-    m_calibration.Recalculate();
 }
 
 } // namespace StandardGrid

@@ -56,7 +56,7 @@ void CStandardGridCtrl::AddSampleAtRow(const QString& name, short row)
                 cell->m_strText = type;
                 View().SetCellText(row, Model().GetTypeColumnTblPos(), type);
             }
-        m_calibration.ShowFactors(name, row);
+        Calibration().ShowFactors(name, row);
     });
 }
 

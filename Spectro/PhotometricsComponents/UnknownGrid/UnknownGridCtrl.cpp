@@ -71,6 +71,7 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableUnknown, kKind, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION),
                        parent)
 {
+    SetEquations(std::make_unique<CEquationEvaluation>(*this));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;
@@ -107,14 +108,6 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: UpdateColumnsToDigitFormat()."));
     }
-}
-
-void CUnknownGridCtrl::Recalculate()
-{
-    m_evaluation.Recalculate();
-    // Clearing the rows tells the host once, at its end.
-    if (EntryState().GetEventFlag() && !m_bClearingRows)
-        emit RecalibratedTable();
 }
 
 } // namespace UnknownGrid

@@ -147,7 +147,7 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
         Model().SetSampleExcluded(sample, excluded);
         if (!changed)
             return;
-        if (IsBlankRow(row)) {
+        if (Equations().IsBlankRow(row)) {
             ExcludeBlank(sample, excluded);
             // The host hears of its blank too, with the blank's reading.
             if (EntryState().GetEventFlag())
@@ -155,7 +155,7 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
                         Model().FindColumnByName(EntryState().GetCurveColumnName(), FALSE)))
                     emit ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
         } else {
-            SendExcludedSampleIDToClient(sample, excluded);
+            Equations().SendExcludedSampleIDToClient(sample, excluded);
         }
         MarkModified();
         return;
@@ -194,7 +194,7 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
         // The columns computed from a factor follow its edit (with repeats the averaging does).
         if (column.m_nColumnType == colFactor &&
             (RepeatState().m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
-            Recalculate();
+            Equations().Recalculate();
         MarkModified();
         return;
     }

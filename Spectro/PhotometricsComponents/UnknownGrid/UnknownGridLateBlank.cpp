@@ -18,7 +18,7 @@ void CUnknownGridCtrl::correctReadSamplesAfterBlank(CWavelengthColNode& column, 
     // Up to the next blank, which corrects the rows after it itself.
     for (short r = short(blankRow + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
         const QString sample = View().SampleIdAtRow(r);
-        if (sample.isEmpty() || IsBlankRow(r))
+        if (sample.isEmpty() || Equations().IsBlankRow(r))
             break;
         const short type = SampleRows().GetSampleIDType(r);
         if (type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||

@@ -20,19 +20,10 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-bool CUnknownGridCtrl::IsBlankRow(int row)
-{
-    if (!Blanks().BlankManager().HasPendingBlanks())
-        return false;
-    const QString name = BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount,
-                                     Blanks().BlankManager());
-    return !name.isEmpty() && Blanks().BlankManager().IsPendingBlank(&name);
-}
-
 QString CUnknownGridCtrl::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
-        if (IsBlankRow(r))
+        if (Equations().IsBlankRow(r))
             return BlankNameOf(View().SampleIdAtRow(r), RepeatState().m_nRepetitionCount,
                                Blanks().BlankManager());
     return {};
@@ -57,7 +48,7 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
         if (entered) {
             RepeatState().m_nCurrentEntryRow =
                 std::max<short>(RepeatState().m_nCurrentEntryRow, TitledRows().RowOfSample(sampleId));
-            if (RepeatState().m_nCurrentEntryRow == 1 && IsBlankRow(1))
+            if (RepeatState().m_nCurrentEntryRow == 1 && Equations().IsBlankRow(1))
                 if (CSampleIDColNode* ids = sampleIdColumn())
                     ids->m_strDefaultName = sampleId;
         }
@@ -157,7 +148,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
                 correctReadSamplesAfterBlank(*column, row);
         }
         // The row's equations, the curve point and their events follow the reading.
-        ComputeForCurveAll(sampleId, columnName, row, value);
+        Equations().ComputeForCurveAll(sampleId, columnName, row, value);
         SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
         if (RepeatState().m_nRepetitionCount < 2 && !blank && EntryState().GetEventFlag())
             emit AddedInstrumentData(row, columnName, value);
@@ -200,7 +191,7 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
     }
     if (changed) {
         EntryState().SetBlankSubtractionApplied(!withdraw);
-        Recalculate();
+        Equations().Recalculate();
     }
     if (redraw)
         Grid()->Redraw();
@@ -222,7 +213,7 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         return;
     for (short r = 1; r <= View().LastShownRow(); ++r) {
         const QString sample = View().SampleIdAtRow(r);
-        if (sample.isEmpty() || !IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
+        if (sample.isEmpty() || !Equations().IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
         CPhotoTblCtrl::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
                                                 RepeatState().m_nRepetitionCount, Blanks().BlankManager()),

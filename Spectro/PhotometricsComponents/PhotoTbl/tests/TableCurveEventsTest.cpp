@@ -109,7 +109,7 @@ TEST(CurveEvents, AReadingEvaluatesItsRowAndTellsTheHost)
         t.EntryState().SetEventFlag(c.eventFlag);
         QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
         QSignalSpy curve(&t, &CPhotoTblCtrl::CalCurveData);
-        t.ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, c.reading);
+        t.Equations().ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, c.reading);
         EXPECT_EQ(r.equationCell(), QString::fromLatin1(c.shown));
         ASSERT_EQ(equation.count(), c.equationEvents);
         if (c.equationEvents) {
@@ -131,7 +131,7 @@ TEST(CurveEvents, ABlankRowSendsNothing)
     t.EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
     QSignalSpy curve(&t, &CPhotoTblCtrl::CalCurveData);
-    t.ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.5);
+    t.Equations().ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.5);
     t.Equations().SendCalCurveDataEvent(QStringLiteral("S1"), QStringLiteral("W"), 1.5);
     EXPECT_EQ(equation.count(), 0);
     EXPECT_EQ(curve.count(), 0);
@@ -155,7 +155,7 @@ TEST(CurveEvents, WithRepeatsTheAverageBecomesDueOnceTheLastRepeatIsIn)
     for (const Case& c : cases) {
         t->RepeatState().SetCurrentRepeat(c.repeat);
         t->RepeatState().SetAverageDue(!c.due);
-        t->ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.0);
+        t->Equations().ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.0);
         EXPECT_EQ(bool(t->RepeatState().IsAverageDue()), c.due) << c.repeat;
     }
     // Repeats send their curve point with the average, not one by one.
@@ -169,9 +169,9 @@ TEST(CurveEvents, RecalculationPasses)
     TestTable& t = *r.held.t;
     // The whole table; without writing the cell stays as it was.
     t.Grid()->SetCellText(1, ROWCOL(r.eq->m_nTablePos), QString());
-    t.CalculateAllEquationCols(FALSE);
+    t.Equations().CalculateAllEquationCols(FALSE);
     EXPECT_EQ(r.equationCell(), QString());
-    t.CalculateAllEquationCols(TRUE);
+    t.Equations().CalculateAllEquationCols(TRUE);
     EXPECT_EQ(r.equationCell(), QStringLiteral("3.000"));
     // An average row is evaluated only as one.
     t.Grid()->SetCellText(1, ROWCOL(r.eq->m_nTablePos), QString());
