@@ -16,10 +16,11 @@
 // information) and Clipboard() (the text a copy takes, whether a paste fits, the paste). The steps
 // of a part that a derived table changes are the control's virtual members below, whose framework
 // form is the part's member of the same name; the parts reach them through the control. The
-// equation steps are the exception: they are virtual members of Equations() itself, and a table
-// that changes them installs its own subclass of the part (SetEquations). The automation members
-// a derived table answers otherwise are the control's virtual members too; the automation part
-// hands them on.
+// equation steps (with the host's calibration and equation settings and the recalculation) are
+// the exception: they are virtual members of Equations() itself, and a table that changes them
+// installs its own subclass of the part (SetEquations), so a step lives in one place. The
+// automation members a derived table answers otherwise are the control's virtual members too; the
+// automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
 // must supply, and the neutral answers it may override) and the virtual operations below, whose

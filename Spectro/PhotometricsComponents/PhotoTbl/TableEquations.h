@@ -90,8 +90,7 @@ public:
     // The host's settings of an equation column; the framework keeps no equations (FALSE).
     virtual BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                                    const QString& unmodifiedFormula, const QString& operand1,
-                                   const QString& operand2, const QString& operand3,
-                                   const QString& operators)
+                                   const QString& operand2, const QString& operand3, const QString& operators)
     {
         return FALSE;
     }

@@ -32,7 +32,8 @@ CSepCalculation::CSepCalculation(CSepGridCtrl& table) : CTableEquations(table), 
 
 // ---- the table's equation steps ----
 
-void CSepCalculation::ComputeForCurve(const QString& sampleId, const QString& columnName, short row, double value)
+void CSepCalculation::ComputeForCurve(const QString& sampleId, const QString& columnName, short row,
+                                      double value)
 {
     m_table.Readings().AfterReading(sampleId, columnName, row, value);
 }

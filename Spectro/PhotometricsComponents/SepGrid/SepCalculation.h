@@ -32,7 +32,8 @@ public:
     // The equation columns again; RecalibratedTable when events are on.
     void Recalculate() override { RecalculateTable(TRUE); }
     // A reading reached a column: the readings part takes it.
-    void ComputeForCurve(const QString& sampleId, const QString& columnName, short row, double value) override;
+    void ComputeForCurve(const QString& sampleId, const QString& columnName, short row,
+                         double value) override;
     // The column's formula only; the operands are the table's own columns.
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString&, const QString&, const QString&,

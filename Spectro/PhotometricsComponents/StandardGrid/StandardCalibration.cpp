@@ -17,7 +17,9 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-CStandardCalibration::CStandardCalibration(CStandardGridCtrl& table) : CTableEquations(table), m_table(table) {}
+CStandardCalibration::CStandardCalibration(CStandardGridCtrl& table) : CTableEquations(table), m_table(table)
+{
+}
 
 namespace {
 

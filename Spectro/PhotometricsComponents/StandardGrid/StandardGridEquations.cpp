@@ -30,9 +30,9 @@ bool operandsHoldValues(const CStandardGridCtrl& table, const QStringList& opera
 } // namespace
 
 BOOL CStandardCalibration::SetEquationParams(const QString& name, SHORT kind, const QString& formula,
-                                          const QString& unmodifiedFormula, const QString& operand1,
-                                          const QString& operand2, const QString& operand3,
-                                          const QString& operators)
+                                             const QString& unmodifiedFormula, const QString& operand1,
+                                             const QString& operand2, const QString& operand3,
+                                             const QString& operators)
 {
     auto* column = dynamic_cast<CEquationColNode*>(m_table.Model().FindColumnByName(name, FALSE));
     if (!column || column->m_nColumnType != colEquation)

@@ -97,8 +97,8 @@ int CEquationEvaluation::DoCustomEquation(CEquationColNode& column, short row, d
         case kEquationArea: {
             status = column.ComputeAreaUnderCurve(text, v, this);
             const QString& source = column.m_operands[0];
-            if (!status && (!m_table.Model().FindColumnByName(source, FALSE) ||
-                            !HasValidCell(source, row, FALSE)))
+            if (!status &&
+                (!m_table.Model().FindColumnByName(source, FALSE) || !HasValidCell(source, row, FALSE)))
                 text.clear();
             break;
         }
@@ -254,7 +254,7 @@ bool CEquationEvaluation::repeatReady(const CEquationColNode& column, short row)
 }
 
 void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
-                                       double value)
+                                          double value)
 {
     try {
         const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
@@ -330,8 +330,9 @@ bool CEquationEvaluation::IsBlankRow(int row)
 {
     if (!m_table.Blanks().BlankManager().HasPendingBlanks())
         return false;
-    const QString name = BlankNameOf(m_table.View().SampleIdAtRow(short(row)), m_table.RepeatState().m_nRepetitionCount,
-                                     m_table.Blanks().BlankManager());
+    const QString name =
+        BlankNameOf(m_table.View().SampleIdAtRow(short(row)), m_table.RepeatState().m_nRepetitionCount,
+                    m_table.Blanks().BlankManager());
     return !name.isEmpty() && m_table.Blanks().BlankManager().IsPendingBlank(&name);
 }
 
@@ -348,7 +349,8 @@ BOOL CEquationEvaluation::IsRowComplete(short row)
         if (c->m_bDeleted || c->m_nTablePos < 1)
             continue;
         const short type = c->m_nColumnType;
-        if (type == colExclude || type == colComments || c->m_nColumnKind == CUnknownGridCtrl::kindStatisticsCol)
+        if (type == colExclude || type == colComments ||
+            c->m_nColumnKind == CUnknownGridCtrl::kindStatisticsCol)
             continue;
         // The grid's, as above: what the row shows.
         const bool empty = m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty();
@@ -403,7 +405,8 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
             CopyCalibrationData(m_table, record);
             m_table.Placement().HideColumnByName(m_table.Automation().GetConcColName());
             // An equation that was the curve goes, unless readings already stand on it.
-            const CColumnNode* old = oldCurve.isEmpty() ? nullptr : m_table.Model().FindColumnByName(oldCurve, FALSE);
+            const CColumnNode* old =
+                oldCurve.isEmpty() ? nullptr : m_table.Model().FindColumnByName(oldCurve, FALSE);
             if (old && old->m_nColumnType == colEquation && !m_table.EntryState().m_bHaveMeasurement &&
                 oldCurve.compare(record.m_strName, Qt::CaseInsensitive) != 0)
                 m_table.Placement().DeleteColumnByName(oldCurve);
@@ -411,9 +414,10 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
             m_table.MarkModified();
             if (changed && hadCurve)
                 m_table.History().Send(historyModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
-                               unkString(IDS_UNK_RAW_DATA));
+                                       unkString(IDS_UNK_RAW_DATA));
             else
-                m_table.History().Send(historyAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
+                m_table.History().Send(historyAdded, unkString(IDS_UNK_RAW_DATA),
+                                       unkString(IDS_UNK_PARAMETERS));
             m_table.Storage().SetCalibrationDataFlag(TRUE);
             if (CColumnNode* column = m_table.Model().FindColumnByName(record.m_strName, FALSE))
                 applyCurveRecord(*column, record);
@@ -426,8 +430,8 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
             m_table.ReportCalibrationChanges(record, earlier);
         else if (type == CTableCalibrationData::kKFactorType)
             m_table.History().Send(historyAdded, curve,
-                           QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),
-                                                       unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
+                                   QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),
+                                                               unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
         // The table keeps the record's type and curve settings whatever the type.
         CopyCalibrationData(m_table, record);
         m_table.EntryState().SetCurveColumnName(curve);
@@ -469,9 +473,9 @@ void CEquationEvaluation::GetCurveSourceColumns(VARIANT* out)
 }
 
 BOOL CEquationEvaluation::SetEquationParams(const QString& name, SHORT type, const QString& formula,
-                                         const QString& unmodifiedFormula, const QString& operand1,
-                                         const QString& operand2, const QString& operand3,
-                                         const QString& operators)
+                                            const QString& unmodifiedFormula, const QString& operand1,
+                                            const QString& operand2, const QString& operand3,
+                                            const QString& operators)
 {
     CEquationColNode* column = EquationColumn(m_table.Model(), name);
     if (column) {

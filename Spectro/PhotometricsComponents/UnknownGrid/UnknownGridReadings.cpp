@@ -213,7 +213,8 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         return;
     for (short r = 1; r <= View().LastShownRow(); ++r) {
         const QString sample = View().SampleIdAtRow(r);
-        if (sample.isEmpty() || !Equations().IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
+        if (sample.isEmpty() || !Equations().IsBlankRow(int(r)) ||
+            Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
         CPhotoTblCtrl::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
                                                 RepeatState().m_nRepetitionCount, Blanks().BlankManager()),

@@ -19,7 +19,9 @@ namespace PhotoTblTest {
 // The equation steps every concrete table supplies; this table records the ones it is asked for.
 class TestEquations : public PhotoTbl::CTableEquations {
 public:
-    TestEquations(PhotoTbl::CPhotoTblCtrl& table, QStringList& calls) : CTableEquations(table), m_calls(calls) {}
+    TestEquations(PhotoTbl::CPhotoTblCtrl& table, QStringList& calls) : CTableEquations(table), m_calls(calls)
+    {
+    }
     void ComputeForCurveAll(const QString&, const QString&, short, double) override
     {
         m_calls.append(QStringLiteral("ComputeForCurveAll"));

@@ -262,8 +262,8 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
         addReadingColumn(t);
         ASSERT_EQ(t->CreateColumn(PhotoTbl::colEquation, TRUE, QStringLiteral("E"), QString()), 1);
         ASSERT_TRUE(t->Equations().SetEquationParams(QStringLiteral("E"), 0, QStringLiteral("(A500*2)"),
-                                         QStringLiteral("(A500*2)"), QStringLiteral("A500"), QString(),
-                                         QString(), QStringLiteral("*")));
+                                                     QStringLiteral("(A500*2)"), QStringLiteral("A500"),
+                                                     QString(), QString(), QStringLiteral("*")));
         t->SetSepSamplesCnt(2);
         t->SepAutomation().SetRepeatCount(repeats);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
