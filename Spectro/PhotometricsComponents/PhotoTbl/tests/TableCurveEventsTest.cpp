@@ -183,4 +183,45 @@ TEST(CurveEvents, RecalculationPasses)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// The equations part as the framework installs it, for a table that changes none of its steps:
+// a reading takes the curve step, and the settings and recalculation that only a concrete table
+// knows are refused or leave the table as it was.
+TEST(CurveEvents, TheFrameworkPartTakesTheCurveStepAndRefusesTheTablesOwnSettings)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    ReadTable r(tableUnknown);
+    TestTable& t = *r.held.t;
+    CTableEquations framework(t);
+    t.EntryState().SetEventFlag(TRUE);
+
+    // A formula changed without a recalculation: the cell keeps what it showed.
+    const QString shown = r.equationCell();
+    r.eq->SetFormulas(QStringLiteral("(W*3)"), QStringLiteral("W*3"));
+    framework.Recalculate();
+    EXPECT_EQ(r.equationCell(), shown);
+    CTableCalibrationData record;
+    record.m_nCalibrationType = CTableCalibrationData::kRawDataType;
+    record.m_strName = QStringLiteral("W");
+    EXPECT_FALSE(framework.SetCalibrationParameters(record));
+    EXPECT_NE(t.Model().Calibration().m_nCalibrationType, CTableCalibrationData::kRawDataType);
+    EXPECT_FALSE(framework.SetEquationParams(QStringLiteral("Eq"), 6, QStringLiteral("(W*4)"),
+                                             QStringLiteral("W*4"), QString(), QString(), QString(), QString()));
+    EXPECT_EQ(r.eq->m_strFormula, QStringLiteral("(W*3)"));
+    VARIANT sources;
+    sources.vt = VT_I4;
+    framework.GetCurveSourceColumns(&sources);
+    EXPECT_EQ(sources.vt, VT_EMPTY);
+    framework.GetCurveSourceColumns(nullptr);
+    t.EntryState().SetRecalculationPending(TRUE);
+    framework.EndPendingRecalculation(1);
+    EXPECT_FALSE(t.EntryState().IsRecalculationPending());
+
+    QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
+    framework.ComputeForCurveAll(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.5);
+    EXPECT_EQ(r.equationCell(), QStringLiteral("4.500"));
+    ASSERT_EQ(equation.count(), 1);
+    EXPECT_DOUBLE_EQ(equation[0][2].toDouble(), 4.5);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 } // namespace TableCurveEventsTesting
