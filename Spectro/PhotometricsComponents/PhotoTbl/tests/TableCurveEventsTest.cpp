@@ -205,7 +205,8 @@ TEST(CurveEvents, TheFrameworkPartTakesTheCurveStepAndRefusesTheTablesOwnSetting
     EXPECT_FALSE(framework.SetCalibrationParameters(record));
     EXPECT_NE(t.Model().Calibration().m_nCalibrationType, CTableCalibrationData::kRawDataType);
     EXPECT_FALSE(framework.SetEquationParams(QStringLiteral("Eq"), 6, QStringLiteral("(W*4)"),
-                                             QStringLiteral("W*4"), QString(), QString(), QString(), QString()));
+                                             QStringLiteral("W*4"), QString(), QString(), QString(),
+                                             QString()));
     EXPECT_EQ(r.eq->m_strFormula, QStringLiteral("(W*3)"));
     VARIANT sources;
     sources.vt = VT_I4;
