@@ -116,7 +116,7 @@ void BM_Recalculate(benchmark::State& state)
 {
     CUnknownGridCtrl& t = table(int(state.range(0)));
     for (auto _ : state)
-        t.Recalculate();
+        t.Equations().Recalculate();
     state.counters["rows"] = double(state.range(0));
 }
 BENCHMARK(BM_Recalculate)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -124,7 +124,7 @@ BENCHMARK(BM_Recalculate)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)-
 void BM_RepaintAfterRecalculate(benchmark::State& state)
 {
     CUnknownGridCtrl& t = table(int(state.range(0)));
-    t.Recalculate();
+    t.Equations().Recalculate();
     QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);

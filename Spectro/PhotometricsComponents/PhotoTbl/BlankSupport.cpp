@@ -15,7 +15,7 @@ QString CTableRepeatState::AverageRowName(const QString& sampleId)
     return AverageName(dash < 0 ? sampleId : sampleId.left(dash));
 }
 
-bool CTableEquations::IsPendingBlankRow(int row)
+bool CTableEquations::IsBlankRow(int row)
 {
     if (!m_table.Blanks().BlankManager().HasPendingBlanks())
         return false;
@@ -87,7 +87,7 @@ void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
             continue;
         auto& wave = static_cast<CWavelengthColNode&>(*c);
         for (short r = row; r >= 1; --r) {
-            if (!m_blankManager.m_bDoingBlanks || m_table.IsBlankRow(r))
+            if (!m_blankManager.m_bDoingBlanks || m_table.Equations().IsBlankRow(r))
                 continue;
             const QString id = m_table.View().SampleIdAtRow(r);
             if (id.isEmpty())
@@ -105,7 +105,7 @@ void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
             break;
         }
     }
-    m_table.Recalculate();
+    m_table.Equations().Recalculate();
 }
 
 BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
@@ -152,7 +152,7 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
     BlankPass pass;
     for (short r = start; m_table.Grid() && TevGrid::ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
         const QString sample = m_table.View().SampleIdAtRow(r);
-        if (sample.isEmpty() || m_table.IsBlankRow(r))
+        if (sample.isEmpty() || m_table.Equations().IsBlankRow(r))
             break;
         pass.visited = true;
         const short type = m_table.SampleRows().GetSampleIDType(r);

@@ -118,7 +118,7 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
             continue;
         auto& equation = static_cast<CEquationColNode&>(*c);
         double computed = kInvalidValue;
-        if (m_table.DoCustomEquation(equation, row, computed, TRUE) == -1 ||
+        if (DoCustomEquation(equation, row, computed, TRUE) == -1 ||
             !HasValidCell(equation.m_strName, row, acceptMarker))
             continue;
         if (m_table.EntryState().GetEventFlag())

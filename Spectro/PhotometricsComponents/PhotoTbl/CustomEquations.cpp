@@ -155,7 +155,7 @@ double CTableEquations::PutCellValue(CEquationColNode& column, short row, short 
     return result;
 }
 
-BOOL CTableEquations::EvaluateColumn(CEquationColNode* column, double& value, BOOL write)
+BOOL CTableEquations::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
 {
     if (!column || !m_table.Grid())
         return TRUE;
@@ -195,7 +195,7 @@ int CTableEquations::ComputeIntoRow(CEquationColNode& column, short row, double&
     return status;
 }
 
-int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write)
+int CTableEquations::DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
 {
     if (m_table.IsPostAnalysisRow(row) || IsBlankRow(row))
         return -1;

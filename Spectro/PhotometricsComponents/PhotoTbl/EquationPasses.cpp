@@ -25,6 +25,11 @@ bool rowWise(short kind)
 
 } // namespace
 
+void CTableEquations::EndPendingRecalculation(short)
+{
+    m_table.EntryState().m_bRecalculationPending = FALSE;
+}
+
 BOOL CTableEquations::IsRowComplete(short row)
 {
     if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
@@ -131,7 +136,7 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
             if (IsBlankRow(row))
                 continue;
             double computed = kInvalidValue;
-            m_table.DoCustomEquation(equation, row, computed, TRUE);
+            DoCustomEquation(equation, row, computed, TRUE);
             if (!HasValidCell(equation.m_strName, row, FALSE))
                 continue;
             if (m_table.GetTableKind() != tableSep) {
@@ -163,7 +168,7 @@ void CTableEquations::CalculateAllEquationCols(BOOL write)
         auto& equation = static_cast<CEquationColNode&>(*c);
         double value = kInvalidValue;
         if (!rowWise(equation.m_nEquationKind)) {
-            m_table.DoCustomEquation(&equation, value, write);
+            DoCustomEquation(&equation, value, write);
             continue;
         }
         for (const QString& id : ids) {
@@ -171,7 +176,7 @@ void CTableEquations::CalculateAllEquationCols(BOOL write)
             if (row < 1 || !m_table.HasAllWavelengthReadings(row) ||
                 (idColumn && idColumn->GetCellType(id, FALSE) == sampleBlank))
                 continue;
-            m_table.DoCustomEquation(equation, row, value, write);
+            DoCustomEquation(equation, row, value, write);
         }
     }
 }
@@ -182,7 +187,7 @@ void CTableEquations::CalculateRowEquationCols(short row, BOOL write)
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         double value = kInvalidValue;
-        m_table.DoCustomEquation(static_cast<CEquationColNode&>(*c), row, value, write);
+        DoCustomEquation(static_cast<CEquationColNode&>(*c), row, value, write);
     }
 }
 
@@ -194,7 +199,7 @@ void CTableEquations::CalculateAllAvgEquationCols(BOOL write)
         for (const QString& id : ids) {
             const short row = m_table.Model().GetSampleIDCurrentTblPos(id);
             m_table.RepeatState().SetAveragingFlag(TRUE);
-            m_table.CalculateRowEquationCols(row, write);
+            CalculateRowEquationCols(row, write);
             m_table.RepeatState().SetAveragingFlag(FALSE);
         }
     } catch (...) {
@@ -212,7 +217,7 @@ void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
             !m_table.HasAllWavelengthReadings(row))
             return;
         m_table.RepeatState().SetAveragingFlag(TRUE);
-        m_table.CalculateRowEquationCols(row, write);
+        CalculateRowEquationCols(row, write);
         m_table.RepeatState().SetAveragingFlag(FALSE);
     } catch (...) {
         m_table.RepeatState().SetAveragingFlag(FALSE);

@@ -15,7 +15,7 @@ BOOL CTableUserEntry::ToggleExclude(short row, short tablePos)
         return FALSE;
     CPhotoTblCtrl::ChangeLock lock(m_table);
     const short type = m_table.SampleRows().GetSampleIDType(row);
-    const bool blank = m_table.IsBlankRow(row);
+    const bool blank = m_table.Equations().IsBlankRow(row);
     const bool excludable = !blank && type != sampleRepeat && type != sampleBlankRepeat &&
                             type != sampleStdDev && type != sampleStdErr &&
                             m_table.HasAllWavelengthReadings(row);

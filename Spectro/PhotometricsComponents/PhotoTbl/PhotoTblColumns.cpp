@@ -46,7 +46,7 @@ bool CTableEquations::GetColumnSpectrum(const QString& column, std::vector<doubl
     return !x.empty() && x.size() == y.size();
 }
 
-bool CTableEquations::OperandsHaveValues(const QStringList& columns, int row)
+bool CTableEquations::OperandsValid(const QStringList& columns, int row)
 {
     for (const QString& name : columns) {
         const double v = GetOperandValue(name, row);
@@ -66,16 +66,6 @@ bool CTableEquations::GetWavelengthValues(const QStringList& columns, std::vecto
         wavelengths.push_back(c->m_dRangeStart);
     }
     return true;
-}
-
-bool CTableEquations::IsBlankRow(int row)
-{
-    return m_table.IsBlankRow(row);
-}
-
-bool CTableEquations::OperandsValid(const QStringList& columns, int row)
-{
-    return m_table.OperandsValid(columns, row);
 }
 
 CWavelengthColNode* CTableEquations::GetWavelengthColumn(const QString& column)

@@ -14,14 +14,11 @@
 // sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
 // Blanks() (the blank manager and the blank corrections), ContextMenu() (the context menu, its
 // commands and the column information) and Clipboard() (the text a copy takes, whether a paste
-// fits, the paste). The steps of UserEntry() and Blanks() that a derived table changes are virtual
-// members of those parts: the control holds each as a pointer, and a table installs its subclass
-// of the part in its constructor (SetUserEntry, SetBlanks). The steps of the other parts that a
-// derived table changes are the control's virtual members below, whose framework
-// form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
-// OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
-// through the control. The automation members a derived table answers
-// otherwise are the control's virtual members too; the automation part hands them on.
+// fits, the paste). The steps of a part that a derived table changes are virtual members of that
+// part: the control holds each such part as a pointer, and a table installs its subclass of the
+// part in its constructor (SetEquations, SetUserEntry, SetBlanks, ...), so a step lives in one
+// place. The automation members a derived table answers otherwise are the control's virtual
+// members; the automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
 // must supply, and the neutral answers it may override), the virtual operations below, whose
@@ -239,8 +236,6 @@ public:
     virtual BOOL CreateDefaultColumns();
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetControlName() { return GetControlNameText(); }
-    // After a value reached a row while a recalculation was pending.
-    virtual void EndPendingRecalculation(short row) { EntryState().m_bRecalculationPending = FALSE; }
     // The kind the table was made with; a concrete table may answer its own.
     virtual short GetTableKind() const { return m_nTableKind; }
     // Row numbers in the row headers, then the next row to read.
@@ -250,39 +245,9 @@ public:
     // then leaves a value alone).
     virtual BOOL IsColumnTypeMissing(short col);
 
-    // ---- equation steps a table may change (the framework forms are Equations()'s) ----
-    CTableEquations& Equations() { return m_equations; }
-    const CTableEquations& Equations() const { return m_equations; }
-    virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
-                                 double value)
-    {
-        m_equations.ComputeForCurve(sampleName, columnName, row, value);
-    }
-    // One row of an equation column (1 success, 0 failure, -1 for a locked row) and a whole column.
-    virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
-    {
-        return m_equations.EvaluateRow(column, row, value, write);
-    }
-    virtual BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
-    {
-        return m_equations.EvaluateColumn(column, value, write);
-    }
-    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
-    {
-        m_equations.SendExcludedSampleIDToClient(sampleId, excluded);
-    }
-    virtual void CalculateAllEquationCols(BOOL write) { m_equations.CalculateAllEquationCols(write); }
-    virtual void CalculateRowEquationCols(short row, BOOL write)
-    {
-        m_equations.CalculateRowEquationCols(row, write);
-    }
-    virtual BOOL IsRowComplete(short row) { return m_equations.IsRowComplete(row); }
-    // What the equation columns ask of the table (IEquationHost).
-    virtual bool IsBlankRow(int row) { return m_equations.IsPendingBlankRow(row); }
-    virtual bool OperandsValid(const QStringList& columns, int row)
-    {
-        return m_equations.OperandsHaveValues(columns, row);
-    }
+    // ---- equations, calibration settings and recalculation (the steps are the part's own) ----
+    CTableEquations& Equations() { return *m_equations; }
+    const CTableEquations& Equations() const { return *m_equations; }
 
     // ---- CTableUndo (the control holds it; what a table may change stays virtual here) ----
     CTableUndo& Undo() { return m_undo; }
@@ -377,6 +342,8 @@ protected:
     // typed (the parts' state starts anew).
     void SetBlanks(std::unique_ptr<CTableBlanks> part) { m_blanks = std::move(part); }
     void SetUserEntry(std::unique_ptr<CTableUserEntry> part) { m_userEntry = std::move(part); }
+    // A table's own equation steps, installed in its constructor.
+    void SetEquations(std::unique_ptr<CTableEquations> part) { m_equations = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -419,7 +386,7 @@ private:
     CTableView m_view{m_model};
     CTableColumnPlacement m_placement{*this};
     CTableAutomation m_automation{*this};
-    CTableEquations m_equations{*this};
+    std::unique_ptr<CTableEquations> m_equations = std::make_unique<CTableEquations>(*this);
     CTableSampleRows m_sampleRows{*this};
     CTableRowOperations m_rowOperations{*this};
     CTableRepeatRows m_repeatRows{*this};

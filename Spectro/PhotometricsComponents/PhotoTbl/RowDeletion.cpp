@@ -14,7 +14,7 @@ namespace {
 // was a blank's.
 bool withdrawDeletedBlank(CPhotoTblCtrl& table, short row, const QString& sampleId)
 {
-    if (!table.IsBlankRow(row))
+    if (!table.Equations().IsBlankRow(row))
         return false;
     table.Blanks().ApplyBlankToFollowingRows(row, TRUE, TRUE);
     table.Blanks().DeleteBlank(sampleId);

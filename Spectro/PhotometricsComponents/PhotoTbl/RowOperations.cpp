@@ -496,7 +496,7 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
     if (afterAverage) {
         const short type = m_table.SampleRows().GetSampleIDType(row);
         if (type == sampleAverage || type == sampleStatMean || type == 9)
-            complete = m_table.IsRowComplete(row);
+            complete = m_table.Equations().IsRowComplete(row);
         else if (type == sampleStdDev || type == sampleStdErr)
             complete = m_table.HasAllWavelengthReadings(row);
     } else {

@@ -583,15 +583,15 @@ LONG CTableAutomation::AddEquationsColParams(const QString& column, SHORT type, 
                                              const QString& operand2, const QString& operand3,
                                              const QString& operators)
 {
-    return m_table.SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
-                                     operators) == 1
+    return m_table.Equations().SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2,
+                                                 operand3, operators) == 1
                ? 0
                : 1;
 }
 
 LONG CTableAutomation::AddCalcCurveParams(const CTableCalibrationData& record)
 {
-    return m_table.SetCalibrationParameters(record) ? 0 : 1;
+    return m_table.Equations().SetCalibrationParameters(record) ? 0 : 1;
 }
 
 LONG CTableAutomation::SetDataAcquireMode(BOOL fromInstrument)

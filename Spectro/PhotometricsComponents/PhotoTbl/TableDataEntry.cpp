@@ -106,15 +106,15 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
         // While a load's recalculation is pending the derived table recalculates afterwards.
         if (written && !(withStatistics && EntryState().IsRecalculationPending())) {
             if (withStatistics && HasDependentRows(sampleId))
-                Recalculate();
+                Equations().Recalculate();
             else if (RepeatState().GetRepetitionCount() < 2)
-                CalculateRowEquationCols(row, TRUE);
+                Equations().CalculateRowEquationCols(row, TRUE);
             else
                 Equations().CalculateAllAvgEquationCols(row, TRUE);
         }
         EntryState().SetEventFlagByte(1);
         if (GetTableKind() == tableStandards && RepeatState().GetRepetitionCount() > 1) {
-            if (IsRowComplete(row)) {
+            if (Equations().IsRowComplete(row)) {
                 const short curvePos = Model().GetColumnTblPos(EntryState().GetCurveColumnName());
                 const QString curveText = Grid() && curvePos > 0
                                               ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
@@ -127,7 +127,7 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
         }
     }
     if (EntryState().IsRecalculationPending())
-        EndPendingRecalculation(row);
+        Equations().EndPendingRecalculation(row);
     return failed ? 1 : 0;
 }
 

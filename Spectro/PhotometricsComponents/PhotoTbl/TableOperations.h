@@ -1,9 +1,9 @@
 // CTableOperations: what a concrete sample table supplies to the framework. The pure operations
-// every table implements (its names, sample types, where its columns go, its recalculation); the
-// others answer neutrally (nothing, 0, FALSE or an empty text) until a table's own behaviour
-// overrides them. CPhotoTblCtrl calls them; the operations whose framework form works on the
-// table's own state are declared with the control, and the steps of typed entry, readings and
-// blanks with its parts (TableUserEntry.h, TableBlanks.h), which a table subclasses and installs.
+// every table implements (its names, sample types, where its columns go); the others answer
+// neutrally (nothing, 0, FALSE or an empty text) until a table's own behaviour overrides them.
+// CPhotoTblCtrl calls them; the operations whose framework form works on the table's own state
+// are declared with the control, and the steps of the parts a table subclasses and installs with
+// those parts (TableEquations.h, TableUserEntry.h, TableBlanks.h, ...).
 #pragma once
 
 #include "Platform/Archive/Archive.h"
@@ -31,31 +31,17 @@ public:
     virtual void WriteConfigTail(CArchive&) {}
     virtual void ReadConfigTail(CArchive&) {}
     virtual void ApplyConfigTail() {}
-    // After a reading of a wavelength column arrived for a sample.
-    virtual void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
-                                    double value) = 0;
     // 1 when the sample's row was deleted.
     virtual BOOL DeleteRowHelper(const QString& sampleId) = 0;
     virtual QString GetSampleTypeText(short type) = 0;
     virtual QString GetRepeatTypeText() { return {}; }
     virtual QString GetNewRowTypeText() { return {}; }
-    // The columns that feed the calibration curve (empty in the framework).
-    virtual void GetCurveSourceColumns(VARIANT* out)
-    {
-        if (out)
-            out->vt = VT_EMPTY;
-    }
     // A repeat or average row at row takes over the factors of the row above it.
     virtual long UpdateFactorColumnsForRepeats(short row) { return 0; }
     virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
     virtual QString GetPropertiesObjectName() = 0;
     virtual void UpdateColumnsToDigitFormat(int places) = 0;
-    // TRUE when the table took the settings.
-    virtual BOOL SetCalibrationParameters(const CTableCalibrationData& record) = 0;
-    virtual BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
-                                   const QString& unmodifiedFormula, const QString& operand1,
-                                   const QString& operand2, const QString& operand3,
-                                   const QString& operators) = 0;
+
     virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
     virtual BOOL CanAddEntryRow() = 0;
     // After the stored columns are in place (the concrete tables recompute).
@@ -75,8 +61,7 @@ public:
     }
     // The worker of Save; the framework writes nothing (1), the concrete tables write.
     virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
-    // The table's recalculation (after a load, after blank marks changed).
-    virtual void Recalculate() = 0;
+
     virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
     virtual void AutoFillSampleIds(short row, BOOL withRepeats) = 0;
     virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;

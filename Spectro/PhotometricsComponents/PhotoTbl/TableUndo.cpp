@@ -114,7 +114,7 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
         const bool blank = sampleType == sampleBlank || sampleType == kBlankAverageType;
         if (blank && m_table.Model().IsSampleIdExcludeBitOn(sampleId) != 0) {
             m_table.Blanks().ApplyBlankToFollowingRows(row, TRUE, TRUE);
-            m_table.SendExcludedSampleIDToClient(sampleId, TRUE);
+            m_table.Equations().SendExcludedSampleIDToClient(sampleId, TRUE);
             m_table.EntryState().SetBlankSubtractionApplied(FALSE);
         }
         if (blank) {

@@ -88,7 +88,7 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
             else
                 RecalculateAverageAfterEdit(sample, col, row, text);
         }
-        m_table.Recalculate();
+        m_table.Equations().Recalculate();
         EntryState().m_bEditInProgress = FALSE;
         m_table.RepeatState().SetEditOfAveraged(FALSE);
         m_table.RepeatState().SetAveragingFlag(FALSE);
@@ -149,7 +149,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
         if (m_table.RepeatState().GetRepetitionCount() > 1)
             if (auto* cell = dynamic_cast<CWaveLengthData*>(column->FindCell(sampleName)))
                 cell->m_nRepeatPos = m_table.RepeatState().GetCurrentRepeat();
-        m_table.ComputeForCurveAll(sampleName, columnName, row, value);
+        m_table.Equations().ComputeForCurveAll(sampleName, columnName, row, value);
         m_table.MakeCellsEditable(sampleName, row);
         m_table.SampleRows().SetSampleReadStatus(sampleName, columnName, TRUE);
         if (!typeText.isEmpty())

@@ -28,6 +28,29 @@ constexpr qint16 kMaxSetSize = 1000;
 
 } // namespace
 
+CSepCalculation::CSepCalculation(CSepGridCtrl& table) : CTableEquations(table), m_table(table) {}
+
+// ---- the table's equation steps ----
+
+void CSepCalculation::ComputeForCurve(const QString& sampleId, const QString& columnName, short row,
+                                      double value)
+{
+    m_table.Readings().AfterReading(sampleId, columnName, row, value);
+}
+
+BOOL CSepCalculation::SetEquationParams(const QString& column, SHORT type, const QString& formula,
+                                        const QString& unmodifiedFormula, const QString&, const QString&,
+                                        const QString&, const QString&)
+{
+    return m_table.SepColumns().SetEquationParams(column, type, formula, unmodifiedFormula);
+}
+
+void CSepCalculation::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
+{
+    if (m_table.EntryState().GetEventFlag())
+        emit m_table.ExcludeSampleID(sampleId, DBL_MAX, excluded != FALSE);
+}
+
 // ---- the set ----
 
 int CSepCalculation::RowsOfSet() const
@@ -209,7 +232,7 @@ void CSepCalculation::RecalculateTable(BOOL write)
     {
         const CSepGridCtrl::ChangeLock lock(m_table);
         if (m_table.RepeatState().m_nRepetitionCount < 2)
-            m_table.CalculateAllEquationCols(write);
+            CalculateAllEquationCols(write);
         else
             m_table.Equations().CalculateAllAvgEquationCols(write);
     }
@@ -276,7 +299,7 @@ LONG CSepCalculation::AddData(const QString& columnName, const QString& sampleId
         if (m_table.RepeatState().m_nRepetitionCount > 1)
             m_table.Equations().CalculateAllAvgEquationCols(row, TRUE);
         else
-            m_table.CalculateRowEquationCols(row, TRUE);
+            CalculateRowEquationCols(row, TRUE);
         const CColumnNode* difference = DifferenceColumn();
         const QString first = difference && difference->m_nTablePos > 0
                                   ? m_table.Grid()->GetValueRowCol(1, ROWCOL(difference->m_nTablePos))
@@ -348,7 +371,7 @@ void CSepCalculation::StoreConcentration(CColumnNode& column, short row, const Q
         RecalculateTable(TRUE);
     } else {
         // A first entry: only its own row's difference follows.
-        m_table.CalculateRowEquationCols(row, TRUE);
+        CalculateRowEquationCols(row, TRUE);
     }
     if (HasResultRow())
         UpdateSepResult(FALSE);

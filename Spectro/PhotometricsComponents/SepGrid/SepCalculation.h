@@ -1,13 +1,16 @@
 // CSepCalculation: the SEP set of a table and its result. It owns the set's size (stored with the
 // table's configuration), takes the concentrations the differences come from (the host's
 // predictions, AddData, and the laboratory values typed into the rows), computes the standard
-// error of prediction over the rows' differences and keeps the closing result row.
+// error of prediction over the rows' differences and keeps the closing result row. It is the
+// table's equations part (installed as its Equations()): the recalculation, a reading's curve step,
+// the equation settings and the exclusion event are the SEP table's own here.
 //
 // User-interface thread only.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Automation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
 
 #include <QString>
 
@@ -21,11 +24,22 @@ namespace SepGrid {
 
 class CSepGridCtrl;
 
-class CSepCalculation {
+class CSepCalculation : public PhotoTbl::CTableEquations {
 public:
-    explicit CSepCalculation(CSepGridCtrl& table) : m_table(table) {}
-    CSepCalculation(const CSepCalculation&) = delete;
-    CSepCalculation& operator=(const CSepCalculation&) = delete;
+    explicit CSepCalculation(CSepGridCtrl& table);
+
+    // ---- the table's equation steps ----
+    // The equation columns again; RecalibratedTable when events are on.
+    void Recalculate() override { RecalculateTable(TRUE); }
+    // A reading reached a column: the readings part takes it.
+    void ComputeForCurve(const QString& sampleId, const QString& columnName, short row,
+                         double value) override;
+    // The column's formula only; the operands are the table's own columns.
+    BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
+                           const QString& unmodifiedFormula, const QString&, const QString&, const QString&,
+                           const QString&) override;
+    // ExcludeSampleID without a value.
+    void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
 
     // ---- the set ----
     static constexpr SHORT kNewSetSize = 2;

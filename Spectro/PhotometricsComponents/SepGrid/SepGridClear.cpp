@@ -15,7 +15,7 @@ void CSepGridCtrl::ClearTableSettings(BOOL full)
     CPhotoTblCtrl::ClearTableSettings(full);
     if (full) {
         RowOperations().ResetTableState();
-        m_sep.SetSampleCount(CSepCalculation::kNewSetSize);
+        Sep().SetSampleCount(CSepCalculation::kNewSetSize);
         NotifyPagesChanged();
     }
 }
@@ -32,7 +32,7 @@ void CSepGridCtrl::ClearTable()
         EntryState().SetGridRows(1);
         RepeatState().SetCurrentEntryRow(0);
         CreateGrid(FALSE);
-        m_sep.SetSampleCount(CSepCalculation::kNewSetSize);
+        Sep().SetSampleCount(CSepCalculation::kNewSetSize);
         RowOperations().ResetTable();
         Model().Calibration() = CTableCalibrationData();
         Storage().SetCalibrationDataFlag(FALSE);

@@ -78,6 +78,7 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
                        parent)
 {
     SetUserEntry(std::make_unique<CSepReadings>(*this));
+    SetEquations(std::make_unique<CSepCalculation>(*this));
     setWindowTitle(QString::fromUtf8(kSepTableName));
 }
 
@@ -88,13 +89,6 @@ CSepGridCtrl::~CSepGridCtrl() = default;
 QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
 {
     return expandSampleTypeCode(kTypeCodeWords, sepString, code);
-}
-
-// ---- framework operations ----
-
-void CSepGridCtrl::Recalculate()
-{
-    m_sep.RecalculateTable(TRUE);
 }
 
 } // namespace SepGrid

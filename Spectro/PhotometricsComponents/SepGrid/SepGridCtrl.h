@@ -6,10 +6,11 @@
 // Its own concerns are parts it holds, each with a reference back to the control:
 // SepAutomation() (the members of ISepGrid.h that the framework does not answer, which its
 // dispatch rows call), Sep() (the set, the concentrations, the standard error of prediction and
-// the result row), SepColumns() (its columns and their places), SepRows() (where the samples stand
-// in the grid), SampleIds() (automatic and typed sample IDs) and Readings() (its installed user
-// entry: readings from the instrument, typed texts, the exclude mark and the keys). The control's
-// overrides of the framework's operations hand on to them.
+// the result row; installed as the table's Equations()), SepColumns() (its columns and their
+// places), SepRows() (where the samples stand in the grid), SampleIds() (automatic and typed
+// sample IDs) and Readings() (its installed user entry: readings from the instrument, typed texts,
+// the exclude mark and the keys). The control's overrides of the framework's operations hand on
+// to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -41,7 +42,7 @@ public:
     static const OwnDispatchTable& ownDispatchTable();
 
     CSepGridAutomation& SepAutomation() { return m_automation; }
-    SHORT GetSepSamplesCnt() const { return m_sep.SampleCount(); }
+    SHORT GetSepSamplesCnt() const { return Sep().SampleCount(); }
     void SetSepSamplesCnt(SHORT count);
     // The undeleted wavelength columns' names; empty when there is none.
     Platform::Com::Variant GetWLColNames() override;
@@ -65,17 +66,9 @@ public:
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-    void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
-                            double value) override
-    {
-        ComputeForCurve(sampleName, columnName, row, value);
-    }
     void UpdateColumnsToDigitFormat(int places) override { m_columns.UpdateToDigitFormat(places); }
-    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
     // A complete set ends at its result row (its SEP computed again): no entry row follows it.
     void AfterLoad() override;
-    // The equation columns again; RecalibratedTable when events are on.
-    void Recalculate() override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override
     {
         m_sampleIds.Fill(row, withRepeats != FALSE, m_bRenaming != FALSE);
@@ -92,30 +85,21 @@ public:
     // A new table's columns, its automatic IDs not being renamed.
     BOOL CreateDefaultColumns() override;
     int GetColumnInsertPosition(int kind, int end) override { return m_columns.InsertPosition(kind, end); }
-    BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
-                           const QString& unmodifiedFormula, const QString&, const QString&, const QString&,
-                           const QString&) override
-    {
-        return m_columns.SetEquationParams(column, type, formula, unmodifiedFormula);
-    }
 
     // ---- SEP and its result row ----
-    CSepCalculation& Sep() { return m_sep; }
-    const CSepCalculation& Sep() const { return m_sep; }
-    BOOL AddSepResultRow() { return m_sep.AddSepResultRow(); }
-    BOOL IsSepCalcComplete() const { return m_sep.IsSepCalcComplete(); }
+    // The table's equations part (installed as Equations()) is its SEP calculation.
+    CSepCalculation& Sep() { return static_cast<CSepCalculation&>(Equations()); }
+    const CSepCalculation& Sep() const { return static_cast<const CSepCalculation&>(Equations()); }
+    BOOL AddSepResultRow() { return Sep().AddSepResultRow(); }
+    BOOL IsSepCalcComplete() const { return Sep().IsSepCalcComplete(); }
     LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override
     {
-        return m_sep.AddData(column, sampleId, data);
+        return Sep().AddData(column, sampleId, data);
     }
 
     // ---- readings ----
     // The user entry: readings from the instrument, typed texts, the exclude mark and the keys.
     CSepReadings& Readings() { return static_cast<CSepReadings&>(UserEntry()); }
-    void ComputeForCurve(const QString& sampleId, const QString& columnName, short row, double value) override
-    {
-        Readings().AfterReading(sampleId, columnName, row, value);
-    }
     long UpdateFactorColumnsForRepeats(short row) override
     {
         return m_sampleRows.CopyConcAndFactorFromRowAbove(row, TRUE);
@@ -133,8 +117,7 @@ public:
     // A sample's laboratory, exclude and comments cells (and, typed by the user, its readings) are
     // open; the rest is read-only.
     void MakeCellsEditable(const QString& sampleId, short row) override;
-    // ExcludeSampleID without a value.
-    void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
+
 
     // ---- deletion ----
     // The result row goes only with all of the set's rows (527 otherwise, nothing deleted); the
@@ -187,7 +170,6 @@ private:
     CSepColumns m_columns{*this};
     CSepSampleRows m_sampleRows{*this};
     CSepSampleIds m_sampleIds{*this};
-    CSepCalculation m_sep{*this};
     CSepGridAutomation m_automation{*this};
 };
 

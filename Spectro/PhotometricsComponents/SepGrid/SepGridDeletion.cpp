@@ -119,12 +119,12 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 EntryState().SetGridRows(Grid()->GetEntryRowCount());
             }
         }
-        m_sep.SamplesDeleted(samples, resultGoes);
+        Sep().SamplesDeleted(samples, resultGoes);
         tableModified();
         NotifyPagesChanged();
         m_sampleIds.UpdateNextSample();
         if (!resultGoes)
-            m_sep.UpdateSepResult(TRUE);
+            Sep().UpdateSepResult(TRUE);
         return TRUE;
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("SepGridCtl: DeleteTblRows()."));
@@ -154,7 +154,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
         removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
         Readings().Reset();
     }
-    m_sep.SamplesDeleted(1, false);
+    Sep().SamplesDeleted(1, false);
 }
 
 BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
@@ -208,7 +208,7 @@ void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
         Grid()->SetEntryRowCount(short(Grid()->GetRowCount()));
         SetHaveMeasurement(TRUE);
         EntryState().m_bHasRowData = TRUE;
-        m_sep.UpdateSepResult(TRUE);
+        Sep().UpdateSepResult(TRUE);
     } else if (RepeatState().m_nRepetitionCount < 2) {
         Undo().UnDeleteRowToTable(sampleId, row, sampleValidation);
     } else {

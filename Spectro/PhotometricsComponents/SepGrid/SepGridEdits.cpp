@@ -85,7 +85,7 @@ void CSepReadings::StoreCellEdit(CColumnNode& column, short row, short, const QS
                 cell->m_nMark = excluded ? 1 : 0;
             m_table.Model().SetSampleExcluded(sample, excluded);
             if (before != excluded)
-                m_table.SendExcludedSampleIDToClient(sample, excluded);
+                m_table.Equations().SendExcludedSampleIDToClient(sample, excluded);
             if (m_table.Sep().HasResultRow())
                 m_table.Sep().UpdateSepResult(TRUE);
         }
@@ -148,7 +148,7 @@ void CSepReadings::storeSampleId(CSampleIDColNode& ids, short row, const QString
 
 void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
-    if (sampleId.isEmpty() || m_sep.IsSepResultRow(row))
+    if (sampleId.isEmpty() || Sep().IsSepResultRow(row))
         return;
     for (const auto& column : Columns()) {
         // The sample-ID cell keeps its own state.
@@ -188,12 +188,6 @@ BOOL CSepReadings::ToggleExclude(short row, short tablePos)
     m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
     GetUserEdit(row, tablePos, text, kInvalidValue);
     return TRUE;
-}
-
-void CSepGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
-{
-    if (EntryState().GetEventFlag())
-        emit ExcludeSampleID(sampleId, DBL_MAX, excluded != FALSE);
 }
 
 BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)

@@ -28,7 +28,7 @@ BOOL CSepGridCtrl::CreateDefaultColumns()
 
 void CSepGridCtrl::SetSepSamplesCnt(SHORT count)
 {
-    m_sep.SetSampleCount(count);
+    Sep().SetSampleCount(count);
     SetModifiedFlag();
 }
 
@@ -44,7 +44,7 @@ Platform::Com::Variant CSepGridCtrl::GetWLColNames()
 QString CSepGridCtrl::GetNextSampleIDToRead()
 {
     // The result row closes the set: nothing more to read.
-    if (m_sep.IsSepResultRow(-1))
+    if (Sep().IsSepResultRow(-1))
         return {};
     const QString next = CPhotoTblCtrl::GetNextSampleIDToRead();
     return next.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0 ? QString() : next;

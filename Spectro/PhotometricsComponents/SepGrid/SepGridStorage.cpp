@@ -27,17 +27,17 @@ using namespace PhotoTbl;
 
 void CSepGridCtrl::WriteConfigTail(CArchive& ar)
 {
-    m_sep.WriteCount(ar);
+    Sep().WriteCount(ar);
 }
 
 void CSepGridCtrl::ReadConfigTail(CArchive& ar)
 {
-    m_sep.ReadCount(ar);
+    Sep().ReadCount(ar);
 }
 
 void CSepGridCtrl::ApplyConfigTail()
 {
-    m_sep.ApplyReadCount();
+    Sep().ApplyReadCount();
     NotifyPagesChanged();
 }
 
@@ -55,7 +55,7 @@ void CSepGridCtrl::AfterLoad()
         return;
     showUncomputedCellsEmpty();
     const short last = m_sampleRows.LastTypedRow();
-    if (last >= 1 && m_sep.IsSepResultRow(last)) {
+    if (last >= 1 && Sep().IsSepResultRow(last)) {
         std::vector<TevGrid::ROWCOL> after;
         for (auto row = TevGrid::ROWCOL(last) + 1; row <= Grid()->GetRowCount(); ++row)
             after.push_back(row);
@@ -63,7 +63,7 @@ void CSepGridCtrl::AfterLoad()
             Grid()->RemoveRows(after);
         Grid()->SetEntryRowCount(last);
         // The file keeps no value for the result row's own cell.
-        m_sep.UpdateSepResult(FALSE);
+        Sep().UpdateSepResult(FALSE);
     }
     const bool ordinary = SaveState().m_nTemplateMode != 2;
     InitEntryState();
@@ -166,7 +166,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     if (mode == 0 && check) {
         const short last = m_sampleRows.LastTypedRow();
         if (gridRows > 0) {
-            const bool complete = last >= 1 && m_sep.IsSepResultRow(last);
+            const bool complete = last >= 1 && Sep().IsSepResultRow(last);
             if (!complete && last >= 1 && AskContinueWithIncompleteSet() == IDNO)
                 return hr = E_ABORT;
             Storage().ResetSaveState();

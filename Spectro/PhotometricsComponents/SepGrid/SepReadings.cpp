@@ -155,7 +155,7 @@ short CSepReadings::EnterReadingAt(CWavelengthColNode& column, short row, const 
     m_table.SampleRows().SetSampleReadStatus(sampleId, column.m_strName, TRUE);
     // A read row takes typing only in its own cells (laboratory value, exclude, comments).
     m_table.MakeCellsEditable(sampleId, row);
-    m_table.ComputeForCurve(sampleId, column.m_strName, row, value);
+    m_table.Equations().ComputeForCurve(sampleId, column.m_strName, row, value);
     m_table.EntryState().m_bHasRowData = TRUE;
     m_table.tableModified();
     m_table.NotifyPagesChanged();
@@ -194,7 +194,7 @@ void CSepReadings::AfterReading(const QString& sampleId, const QString& columnNa
             continue;
         }
         double computed = kInvalidValue;
-        m_table.DoCustomEquation(*equation, row, computed, TRUE);
+        m_table.Equations().DoCustomEquation(*equation, row, computed, TRUE);
         // The grid's: an incomplete formula leaves the cell empty there and "*****" in the column.
         if (m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
             continue;

@@ -56,7 +56,7 @@ void CStandardBlankCorrections::ApplyBlankToFollowingRows(short row, BOOL withdr
     }
     if (visited) {
         m_table.EntryState().SetBlankSubtractionApplied(!withdraw);
-        m_table.Recalculate();
+        m_table.Equations().Recalculate();
     }
     if (redraw)
         m_table.Grid()->Redraw();
@@ -91,7 +91,7 @@ void CStandardBlankCorrections::RestoreAfterLoad()
             for (short r = 1; ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
                 const QString sample = m_table.View().SampleIdAtRow(r);
                 const short type = m_table.SampleRows().GetSampleIDType(r);
-                if (sample.isEmpty() || m_table.IsBlankRow(r) || type == sampleStdDev ||
+                if (sample.isEmpty() || m_table.Equations().IsBlankRow(r) || type == sampleStdDev ||
                     type == sampleStdErr || !column->FindCell(sample))
                     continue;
                 const QString blank = column->GetCellBlankName(sample);
@@ -111,7 +111,7 @@ void CStandardBlankCorrections::RestoreAfterLoad()
         }
     }
     if (corrected)
-        m_table.Recalculate();
+        m_table.Equations().Recalculate();
 }
 
 void CStandardBlankCorrections::SchedulePendingCheck()

@@ -17,6 +17,10 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+CStandardCalibration::CStandardCalibration(CStandardGridCtrl& table) : CTableEquations(table), m_table(table)
+{
+}
+
 namespace {
 
 enum CalibrationType : int { kMultiPoint = 0, kSinglePoint = 1, kKFactor = 2, kRawData = 3 };
@@ -63,7 +67,7 @@ BOOL CStandardCalibration::GetSinglePointConc(double& concentration) const
     return TRUE;
 }
 
-BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
+BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData& record)
 {
     CStandardGridCtrl& t = m_table;
     try {
@@ -140,7 +144,7 @@ BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
                 t.EntryState().m_bRecalibrationPending = TRUE;
             }
         }
-        t.Recalculate();
+        Recalculate();
         if (changed)
             emit t.BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
         return FALSE;
@@ -178,10 +182,16 @@ void CStandardCalibration::Recalculate()
     {
         const QScopedValueRollback<bool> recalculating(m_recalculating, true);
         const CPhotoTblCtrl::ChangeLock lock(m_table);
-        m_table.CalculateAllEquationCols(TRUE);
+        CalculateAllEquationCols(TRUE);
     }
     if (m_table.EntryState().GetEventFlag())
         emit m_table.RecalibratedTable();
+}
+
+void CStandardCalibration::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
+{
+    CTableEquations::SendExcludedSampleIDToClient(sampleId, excluded);
+    m_table.BlankCorrections().SchedulePendingCheck();
 }
 
 void CStandardCalibration::ShowFactors(const QString& name, short row)

@@ -98,7 +98,7 @@ void CStandardCellEdits::resendCurvePoint(const QString& sample, short row)
     if (!column || column->m_nTablePos < 1 || !m_table.Grid())
         return;
     const QString reading = m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
-    if (!reading.isEmpty() && !m_table.IsBlankRow(row))
+    if (!reading.isEmpty() && !m_table.Equations().IsBlankRow(row))
         m_table.Equations().FireCalCurveData(sample, curve, reading);
 }
 
@@ -151,9 +151,9 @@ void CStandardCellEdits::storeExclude(CColumnNode& column, short row, const QStr
         return;
     m_table.Model().SetSampleExcluded(sample, excluded);
     // A blank's exclusion changes the readings of the standards it corrects.
-    if (m_table.IsBlankRow(row))
+    if (m_table.Equations().IsBlankRow(row))
         m_table.BlankCorrections().RecomputeSampleReadings(sample, excluded, TRUE);
-    m_table.SendExcludedSampleIDToClient(sample, excluded);
+    m_table.Equations().SendExcludedSampleIDToClient(sample, excluded);
     m_table.tableModified();
 }
 
@@ -282,10 +282,10 @@ void CStandardCellEdits::storeReading(CWavelengthColNode& wavelength, const QStr
     if (!before.isEmpty() && before != shown) {
         m_table.History().SendCellChange(historyModified, false, sample, wavelength.m_strName, before, shown);
         if (repeats <= 1)
-            m_table.Recalculate();
+            m_table.Equations().Recalculate();
     }
     // A typed blank (with repeats: one whose average row is a blank) keeps its value as a blank's.
-    bool blank = repeats <= 1 && m_table.IsBlankRow(row);
+    bool blank = repeats <= 1 && m_table.Equations().IsBlankRow(row);
     if (repeats > 1) {
         const short average = m_table.TitledRows().RowOfSample(CTableRepeatState::BaseSampleName(sample) +
                                                                tableString(IDS_REPEAT_SEPARATOR) +

@@ -39,7 +39,7 @@ bool CStandardEntryRows::isRowComplete(short row, const QStringList& equationCol
 {
     if (!m_table.HasAllWavelengthReadings(row))
         return false;
-    if (m_table.RepeatState().m_nRepetitionCount > 1 || m_table.IsBlankRow(row))
+    if (m_table.RepeatState().m_nRepetitionCount > 1 || m_table.Equations().IsBlankRow(row))
         return true;
     for (const QString& name : equationColumns)
         if (const short col = m_table.Model().GetColumnTblPos(name);

@@ -63,11 +63,6 @@ int CStandardGridCtrl::GetColumnInsertPosition(int kind, int freeColumn)
     return 1;
 }
 
-BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
-{
-    return m_calibration.Take(record);
-}
-
 // ---- history ----
 
 void CStandardGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,

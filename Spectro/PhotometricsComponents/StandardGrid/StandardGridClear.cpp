@@ -45,7 +45,7 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     }
     // With repeats the row after the read ones starts the next standard: it gets its automatic ID.
     if (const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-        !m_calibration.IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
+        !Calibration().IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
         RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
         ROWCOL(next) <= Grid()->GetRowCount() && View().SampleIdAtRow(next).isEmpty())
         AutoFillSampleIds(next, TRUE);

@@ -89,6 +89,7 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
 {
     SetBlanks(std::make_unique<CStandardBlankCorrections>(*this));
     SetUserEntry(std::make_unique<CStandardCellEdits>(*this));
+    SetEquations(std::make_unique<CStandardCalibration>(*this));
     setWindowTitle(TitledAutomation().GetCaption());
 }
 
@@ -165,11 +166,6 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));
     }
-}
-
-void CStandardGridCtrl::Recalculate()
-{
-    m_calibration.Recalculate();
 }
 
 } // namespace StandardGrid

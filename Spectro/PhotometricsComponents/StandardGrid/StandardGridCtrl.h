@@ -3,10 +3,11 @@
 // table its caption strip and activation and the row kinds of standards; its own concerns are parts
 // it holds, each with a reference back to the control: OwnAutomation() (its own automation members,
 // IStandardGrid.h, which its own dispatch rows call), Calibration() (the calibration settings, the
-// standards' curve inputs and the recalculation), EntryRows() (where entry stands, the rows of a
-// table just read), and its installed framework parts: BlankCorrections() (its blanks: their
-// corrections of the standards after them) and CellEdits() (its user entry: typed texts, accepted
-// cell edits and the instrument's readings). A deletion of rows
+// standards' curve inputs, the equation columns and the recalculation; installed as the table's
+// Equations()), EntryRows() (where entry stands, the rows of a table just read), and its other
+// installed framework parts: BlankCorrections() (its blanks: their corrections of the standards
+// after them) and CellEdits() (its user entry: typed texts, accepted cell edits and the
+// instrument's readings). A deletion of rows
 // (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
 // The framework's operations the table answers otherwise stay on the control and hand on to them.
 //
@@ -82,11 +83,6 @@ public:
     BOOL IsStandardsTable() const override { return TRUE; }
     void ClearTableSettings(BOOL full) override;
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-    void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
-                            double value) override
-    {
-        ComputeForCurve(sampleName, columnName, row, value);
-    }
     // The sample's row as a single row, without undo.
     BOOL DeleteRowHelper(const QString& sampleId) override;
     // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
@@ -101,20 +97,14 @@ public:
     // editable; readings only in user entry and not on average rows; the rest read-only.
     void MakeCellsEditable(const QString& sampleId, short row) override;
     void UpdateColumnsToDigitFormat(int places) override;
-    // The calibration part's answer (so AddCalcCurveParams answers 1 for an ignored record).
-    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
-    // The calibration settings, the standards' curve inputs and the recalculation.
-    CStandardCalibration& Calibration() { return m_calibration; }
+    // The calibration settings, the standards' curve inputs, the equation columns and the
+    // recalculation: the table's equations part (installed as Equations()).
+    CStandardCalibration& Calibration() { return static_cast<CStandardCalibration&>(Equations()); }
     // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
     // time hidden.
     BOOL CreateDefaultColumns() override;
-    // Kind 6 takes the formula and its typed form only; the other kinds their operands too.
-    BOOL SetEquationParams(const QString& column, SHORT kind, const QString& formula,
-                           const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
-                           const QString& operand3, const QString& operators) override;
     // After the stored table is in place: its rows locked and its next standard as after a reading.
     void AfterLoad() override { m_entryRows.InitEntryState(); }
-    void Recalculate() override;
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
@@ -132,8 +122,6 @@ public:
     {
         return static_cast<CStandardBlankCorrections&>(Blanks());
     }
-    // An exclusion sent to the host may make the latest blank's exclusion due.
-    void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
     // A restored row's cells from the columns, and the row's calibration point again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // Restores a deleted standard: an average with its repeats and statistics row, a blank with
@@ -151,19 +139,10 @@ public:
     // The checks and storing of typed texts, new standards' rows and the instrument's readings.
     CStandardCellEdits& CellEdits() { return static_cast<CStandardCellEdits&>(UserEntry()); }
 
-    // ---- equations ----
-    // One row: blank rows are skipped (-1); with repeats only an average row being built is
-    // computed; a formula never on repeat, statistics, blank-repeat and untyped rows.
-    int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write) override;
-    // Every row whose operands hold values, skipping repeat, blank, statistics and untyped rows; a
-    // column without formula (or "Unknown Formula.") is left alone. Whether the last evaluation
-    // succeeded, TRUE when nothing was evaluated.
-    BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write) override;
-
     // ---- entry state ----
     long UpdateFactorColumnsForRepeats(short row) override
     {
-        return m_calibration.CopyConcAndFactorFromRowAbove(row);
+        return Calibration().CopyConcAndFactorFromRowAbove(row);
     }
     // Where entry stands, and the rows of a table just read.
     CStandardEntryRows& EntryRows() { return m_entryRows; }
@@ -185,7 +164,7 @@ signals:
 
 private:
     CStandardGridAutomation m_ownAutomation{*this};
-    CStandardCalibration m_calibration{*this};
+
     CStandardEntryRows m_entryRows{*this};
 };
 

@@ -42,8 +42,8 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             break;
         case colConcentration:
             locked = EntryState().m_nDataAcquireMode == 0 && derived;
-            if (double single = 0.0; m_calibration.GetSinglePointConc(single)) {
-                m_calibration.FillSinglePointConc(column, sampleId, row, single);
+            if (double single = 0.0; Calibration().GetSinglePointConc(single)) {
+                Calibration().FillSinglePointConc(column, sampleId, row, single);
                 locked = TRUE;
             }
             break;
@@ -57,7 +57,7 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
                 equation && !dataLocked && Grid() &&
                 Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty()) {
                 double value = kInvalidValue;
-                DoCustomEquation(*equation, row, value, TRUE);
+                Equations().DoCustomEquation(*equation, row, value, TRUE);
             }
             break;
         case colFactor:
@@ -166,7 +166,7 @@ void CStandardCellEdits::StoreSampleIdEdit(short row, const QString& text)
     m_table.Model().PurgeDeletedSample(name);
     m_table.History().SendCellChange(historyModified, true, old, ids->m_strName, old, name);
     // A complete row's new name does not restart the automatic IDs.
-    if (m_table.RowOperations().IsAutoFillSelected() && !m_table.IsRowComplete(row))
+    if (m_table.RowOperations().IsAutoFillSelected() && !m_table.Equations().IsRowComplete(row))
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
     m_table.EntryState().m_bTableEmpty = FALSE;
     m_table.tableModified();

@@ -1,5 +1,5 @@
-// Equation columns of the standards table: their settings from the host and their evaluation over
-// the standards' rows.
+// Equation columns of the standards table, its calibration part's: their settings from the host and
+// their evaluation over the standards' rows.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
@@ -29,80 +29,80 @@ bool operandsHoldValues(const CStandardGridCtrl& table, const QStringList& opera
 
 } // namespace
 
-BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const QString& formula,
-                                          const QString& unmodifiedFormula, const QString& operand1,
-                                          const QString& operand2, const QString& operand3,
-                                          const QString& operators)
+BOOL CStandardCalibration::SetEquationParams(const QString& name, SHORT kind, const QString& formula,
+                                             const QString& unmodifiedFormula, const QString& operand1,
+                                             const QString& operand2, const QString& operand3,
+                                             const QString& operators)
 {
-    auto* column = dynamic_cast<CEquationColNode*>(Model().FindColumnByName(name, FALSE));
+    auto* column = dynamic_cast<CEquationColNode*>(m_table.Model().FindColumnByName(name, FALSE));
     if (!column || column->m_nColumnType != colEquation)
         return FALSE;
     column->m_nEquationKind = kind;
     column->SetFormulas(formula, unmodifiedFormula);
     if (kind != kEquationFormulaOnly)
         column->SetOperands(operand1, operand2, operand3, operators);
-    MarkModified();
-    NotifyPagesChanged();
+    m_table.MarkModified();
+    m_table.NotifyPagesChanged();
     Recalculate();
     return TRUE;
 }
 
-BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
+BOOL CStandardCalibration::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
 {
     if (!column) {
         ReportTableFailure(QStringLiteral("StdCtl: DoCustomEquation()."));
         return FALSE;
     }
-    if (!Grid() || !IsUsableFormula(column->m_strFormula))
+    if (!m_table.Grid() || !IsUsableFormula(column->m_strFormula))
         return TRUE;
     QStringList operands;
     CTableEquations::GetEquationOperands(column->m_strFormula, operands);
     // The grid ends with its empty entry row; a single-point standard read once stands there.
-    short last = short(Grid()->GetRowCount() - 1);
-    if (m_calibration.IsSinglePointCalibration() && RepeatState().m_nRepetitionCount <= 1)
+    short last = short(m_table.Grid()->GetRowCount() - 1);
+    if (IsSinglePointCalibration() && m_table.RepeatState().m_nRepetitionCount <= 1)
         ++last;
     int status = 1;
     for (short row = 1; row <= last; ++row) {
-        if (FormulaSkipsRowType(SampleRows().GetSampleIDType(row), true) ||
-            !operandsHoldValues(*this, operands, row))
+        if (FormulaSkipsRowType(m_table.SampleRows().GetSampleIDType(row), true) ||
+            !operandsHoldValues(m_table, operands, row))
             continue;
-        status = Equations().ComputeIntoRow(*column, row, value, write);
+        status = ComputeIntoRow(*column, row, value, write);
     }
     return status == 1;
 }
 
-int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
+int CStandardCalibration::DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
 {
     if (IsBlankRow(row))
         return -1;
-    if (RepeatState().m_nRepetitionCount >= 2 && !RepeatState().m_bAveraging)
+    if (m_table.RepeatState().m_nRepetitionCount >= 2 && !m_table.RepeatState().m_bAveraging)
         return 1;
     QString text;
     double v = kInvalidValue;
     int status = 0;
     switch (column.m_nEquationKind) {
     case kEquationArea:
-        status = column.ComputeAreaUnderCurve(text, v, &Equations());
+        status = column.ComputeAreaUnderCurve(text, v, this);
         break;
     case kEquationNoValue:
         return 1;
     case kEquationThreeWavelength:
-        status = column.ComputeThreeWavelength(text, v, &Equations(), row);
+        status = column.ComputeThreeWavelength(text, v, this, row);
         break;
     default: {
         if (!IsUsableFormula(column.m_strFormula) ||
-            FormulaSkipsRowType(SampleRows().GetSampleIDType(row), false))
+            FormulaSkipsRowType(m_table.SampleRows().GetSampleIDType(row), false))
             return 1;
         QStringList operands;
         CTableEquations::GetEquationOperands(column.m_strFormula, operands);
-        if (!operandsHoldValues(*this, operands, row))
+        if (!operandsHoldValues(m_table, operands, row))
             return 0;
-        status = column.ComputeValue(text, v, row, &Equations());
+        status = column.ComputeValue(text, v, row, this);
         break;
     }
     }
     if (write)
-        value = Equations().PutCellValue(column, row, column.m_nTablePos, text, v, status);
+        value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
     return status == 1;
 }
 

@@ -63,7 +63,7 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
             emit UnDeletedBlank(sampleId, last);
     }
     NotifyPagesChanged();
-    Recalculate();
+    Equations().Recalculate();
     Grid()->Redraw();
 }
 
@@ -111,7 +111,7 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
         double value = kInvalidValue;
         if (column.m_strName.compare(EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0 &&
             !isBlankType(type) && ParseNumber(text, value) && isValidValue(value))
-            ComputeForCurve(sampleId, column.m_strName, row, value);
+            Equations().ComputeForCurve(sampleId, column.m_strName, row, value);
     }
     MakeCellsEditable(sampleId, row);
     BlankCorrections().ReapplyRestored(sampleId, row, isBlankType(type), isSpreadType(type));

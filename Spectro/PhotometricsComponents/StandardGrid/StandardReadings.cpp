@@ -182,7 +182,7 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         }
         // A blank is no calibration point.
         if (!blank)
-            m_table.ComputeForCurveAll(sampleId, columnName, row, value);
+            m_table.Equations().ComputeForCurveAll(sampleId, columnName, row, value);
         m_table.SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
         m_table.Model().SetSampleType(sampleId, m_table.GetSampleTypeFromText(type));
         if (m_table.RepeatState().m_nRepetitionCount < 2) {

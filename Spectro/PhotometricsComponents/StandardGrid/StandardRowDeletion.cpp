@@ -31,7 +31,7 @@ void CStandardRowDeletion::DeletePlainRows(const QStringList& ids, bool clearing
 
 void CStandardRowDeletion::deletePlainRow(const QString& id, short at)
 {
-    const bool blank = m_table.IsBlankRow(at);
+    const bool blank = m_table.Equations().IsBlankRow(at);
     if (blank) {
         m_table.Blanks().ApplyBlankToFollowingRows(at, TRUE, TRUE);
         m_table.Blanks().DeleteBlank(id);
@@ -91,7 +91,7 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
                     if (m_gone.count(ROWCOL(r)) || rowId.isEmpty() ||
                         CTableRepeatState::BaseSampleName(rowId).compare(base, Qt::CaseInsensitive) != 0)
                         continue;
-                    if (m_table.IsBlankRow(r))
+                    if (m_table.Equations().IsBlankRow(r))
                         m_table.Blanks().DeleteBlank(rowId);
                     deleteWithHistory(r);
                 }
@@ -114,7 +114,7 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
                 deletePlainRow(id, at);
                 continue;
             }
-            const bool blank = m_table.IsBlankRow(at);
+            const bool blank = m_table.Equations().IsBlankRow(at);
             if (blank) {
                 m_table.Blanks().ApplyBlankToFollowingRows(at, TRUE, TRUE);
                 m_table.Blanks().DeleteBlank(id);

@@ -1,6 +1,7 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/EquationEvaluation.h"
 
 #include "Common/TevUtil/IntlNumber.h"
+#include "Platform/Com/Automation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
@@ -8,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
 #include <new>
 
@@ -28,6 +30,8 @@ bool skippedByFormula(short type, bool readings)
 
 } // namespace
 
+CEquationEvaluation::CEquationEvaluation(CUnknownGridCtrl& table) : CTableEquations(table), m_table(table) {}
+
 void CEquationEvaluation::Recalculate()
 {
     m_recalculating = true;
@@ -40,17 +44,20 @@ void CEquationEvaluation::Recalculate()
             m_table.StatisticsRows().RefreshStatisticsInputs(TRUE);
         // With repeats the equations stand on the averages.
         if (m_table.RepeatState().m_nRepetitionCount > 1) {
-            m_table.Equations().CalculateAllAvgEquationCols(TRUE);
+            CalculateAllAvgEquationCols(TRUE);
             if (statistics) {
                 m_table.RepeatState().SetAveragingFlag(TRUE);
                 CalculateColumns(TRUE, true);
                 m_table.RepeatState().SetAveragingFlag(FALSE);
             }
         } else {
-            m_table.CalculateAllEquationCols(TRUE);
+            CalculateAllEquationCols(TRUE);
         }
     }
     m_recalculating = false;
+    // Clearing the rows tells the host once, at its end.
+    if (m_table.EntryState().GetEventFlag() && !m_table.IsClearingRows())
+        emit m_table.RecalibratedTable();
 }
 
 // ---- one row ----
@@ -62,23 +69,23 @@ int CEquationEvaluation::evaluateFormulaRow(CEquationColNode& column, short row,
         return 0;
     QString text;
     double v = kInvalidValue;
-    const int status = column.ComputeValue(text, v, row, &m_table.Equations());
+    const int status = column.ComputeValue(text, v, row, this);
     // A data-set calculation has nothing for a sample it does not use.
     if (v == kNoValue) {
         value = kInvalidValue;
         return status;
     }
     if (write)
-        value = m_table.Equations().PutCellValue(column, row, column.m_nTablePos, text, v, status);
+        value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
     else
         m_table.UserEntry().GetUserEdit(row, column.m_nTablePos, text, v);
     return status;
 }
 
-int CEquationEvaluation::EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write)
+int CEquationEvaluation::DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
 {
     try {
-        if (m_table.IsBlankRow(row))
+        if (IsBlankRow(row))
             return -1;
         // With repeats the averages carry the equations.
         if (m_table.RepeatState().m_nRepetitionCount > 1 && !m_table.RepeatState().m_bAveraging)
@@ -88,17 +95,17 @@ int CEquationEvaluation::EvaluateRow(CEquationColNode& column, short row, double
         int status = 0;
         switch (column.m_nEquationKind) {
         case kEquationArea: {
-            status = column.ComputeAreaUnderCurve(text, v, &m_table.Equations());
+            status = column.ComputeAreaUnderCurve(text, v, this);
             const QString& source = column.m_operands[0];
-            if (!status && (!m_table.Model().FindColumnByName(source, FALSE) ||
-                            !m_table.Equations().HasValidCell(source, row, FALSE)))
+            if (!status &&
+                (!m_table.Model().FindColumnByName(source, FALSE) || !HasValidCell(source, row, FALSE)))
                 text.clear();
             break;
         }
         case kEquationNoValue:
             return 0;
         case kEquationThreeWavelength: {
-            status = column.ComputeThreeWavelength(text, v, &m_table.Equations(), row);
+            status = column.ComputeThreeWavelength(text, v, this, row);
             const QStringList operands{column.m_operands[0], column.m_operands[1], column.m_operands[2]};
             bool named = true;
             for (const QString& name : operands)
@@ -124,7 +131,7 @@ int CEquationEvaluation::EvaluateRow(CEquationColNode& column, short row, double
         }
         }
         if (write)
-            value = m_table.Equations().PutCellValue(column, row, column.m_nTablePos, text, v, TRUE);
+            value = PutCellValue(column, row, column.m_nTablePos, text, v, TRUE);
         return status;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: DoCustomEquation()-2."));
@@ -136,7 +143,7 @@ int CEquationEvaluation::EvaluateRow(CEquationColNode& column, short row, double
 
 // ---- whole columns ----
 
-BOOL CEquationEvaluation::EvaluateColumn(CEquationColNode* column, double& value, BOOL write)
+BOOL CEquationEvaluation::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
 {
     if (!column || !m_table.Grid())
         return TRUE;
@@ -203,28 +210,28 @@ void CEquationEvaluation::CalculateColumns(BOOL write, bool statisticsOnly)
                 if (column->m_bHasMeanRow)
                     if (const short row = m_table.Model().GetRowPosBySampleIdName(column->m_strMeanRowName);
                         row >= 1)
-                        EvaluateRow(*column, row, value, write);
+                        DoCustomEquation(*column, row, value, write);
                 if (column->m_bHasSDRow)
                     if (const short row = m_table.Model().GetRowPosBySampleIdName(column->m_strSDRowName);
                         row >= 1)
-                        EvaluateRow(*column, row, value, write);
+                        DoCustomEquation(*column, row, value, write);
                 continue;
             }
             if (statisticsOnly)
                 continue;
             if (kind == kEquationArea || kind == kEquationNoValue) {
                 for (short row : measuredRows(false))
-                    EvaluateRow(*column, row, value, write);
+                    DoCustomEquation(*column, row, value, write);
             } else if (kind == kEquationThreeWavelength) {
                 for (short row : measuredRows(true)) {
                     QString text;
                     double v = kInvalidValue;
-                    column->ComputeThreeWavelength(text, v, &m_table.Equations(), row);
-                    if (write && !m_table.IsBlankRow(row))
-                        m_table.Equations().PutCellValue(*column, row, column->m_nTablePos, text, v, TRUE);
+                    column->ComputeThreeWavelength(text, v, this, row);
+                    if (write && !IsBlankRow(row))
+                        PutCellValue(*column, row, column->m_nTablePos, text, v, TRUE);
                 }
             } else {
-                m_table.DoCustomEquation(column, value, write);
+                DoCustomEquation(column, value, write);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -246,8 +253,8 @@ bool CEquationEvaluation::repeatReady(const CEquationColNode& column, short row)
     return m_table.OperandsValid(operands, row, TRUE);
 }
 
-void CEquationEvaluation::AfterReading(const QString& sampleName, const QString& columnName, short row,
-                                       double value)
+void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
+                                          double value)
 {
     try {
         const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
@@ -263,12 +270,12 @@ void CEquationEvaluation::AfterReading(const QString& sampleName, const QString&
             if (repeats) {
                 m_table.RepeatState().SetAverageDue(lastRepeatIn);
             } else if (inCurve) {
-                m_table.Equations().SendCalCurveDataEvent(sampleName, curve, value);
+                SendCalCurveDataEvent(sampleName, curve, value);
             } else if (curveColumn->m_nColumnType != colEquation) {
                 // An equation curve sends its fresh value below, never the one from before.
                 double own = kInvalidValue;
-                if (m_table.Equations().GetOperandValue(row, curve, own) && isValidValue(own))
-                    m_table.Equations().SendCalCurveDataEvent(sampleName, curve, own);
+                if (GetOperandValue(row, curve, own) && isValidValue(own))
+                    SendCalCurveDataEvent(sampleName, curve, own);
             }
         }
         const BOOL acceptMarker = m_table.EntryState().m_nDataAcquireMode != 0;
@@ -293,18 +300,18 @@ void CEquationEvaluation::AfterReading(const QString& sampleName, const QString&
             }
             if (!measured)
                 continue;
-            const bool blankRow = m_table.IsBlankRow(row);
+            const bool blankRow = IsBlankRow(row);
             double computed = kInvalidValue;
-            if (!blankRow && EvaluateRow(*column, row, computed, TRUE) == -1)
+            if (!blankRow && DoCustomEquation(*column, row, computed, TRUE) == -1)
                 continue;
-            if (!m_table.Equations().HasValidCell(column->m_strName, row, acceptMarker))
+            if (!HasValidCell(column->m_strName, row, acceptMarker))
                 continue;
             if (!blankRow) {
                 if (m_table.EntryState().GetEventFlag())
                     emit m_table.EquationData(m_table.Model().GetSampleIDCurrentTblPos(sampleName),
                                               column->m_strName, computed, sampleName);
                 if (column->m_strName.compare(curve, Qt::CaseInsensitive) == 0)
-                    m_table.Equations().SendCalCurveDataEvent(sampleName, column->m_strName, computed);
+                    SendCalCurveDataEvent(sampleName, column->m_strName, computed);
             }
             m_table.MarkModified();
             m_table.NotifyPagesChanged();
@@ -315,6 +322,179 @@ void CEquationEvaluation::AfterReading(const QString& sampleName, const QString&
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("UnkCtl: ComputeForCurve()."));
     }
+}
+
+// ---- row states ----
+
+bool CEquationEvaluation::IsBlankRow(int row)
+{
+    if (!m_table.Blanks().BlankManager().HasPendingBlanks())
+        return false;
+    const QString name =
+        BlankNameOf(m_table.View().SampleIdAtRow(short(row)), m_table.RepeatState().m_nRepetitionCount,
+                    m_table.Blanks().BlankManager());
+    return !name.isEmpty() && m_table.Blanks().BlankManager().IsPendingBlank(&name);
+}
+
+BOOL CEquationEvaluation::IsRowComplete(short row)
+{
+    const QString id = m_table.View().SampleIdAtRow(row);
+    if (id.isEmpty() || !m_table.Grid())
+        return FALSE;
+    bool hasWavelength = false;
+    for (const auto& c : m_table.Columns())
+        hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
+    const bool fixedCellsCount = m_table.EntryState().GetDataAcquireMode() == 1 || hasWavelength;
+    for (const auto& c : m_table.Columns()) {
+        if (c->m_bDeleted || c->m_nTablePos < 1)
+            continue;
+        const short type = c->m_nColumnType;
+        if (type == colExclude || type == colComments ||
+            c->m_nColumnKind == CUnknownGridCtrl::kindStatisticsCol)
+            continue;
+        // The grid's, as above: what the row shows.
+        const bool empty = m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty();
+        if (type == colType || type == colDate || type == colTime) {
+            if (fixedCellsCount && empty)
+                return FALSE;
+            continue;
+        }
+        if (type == colConcentration) {
+            if (fixedCellsCount && empty && m_table.Model().Calibration().m_nCalibrationType != 3)
+                return FALSE;
+            continue;
+        }
+        if (empty)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CEquationEvaluation::EndPendingRecalculation(short row)
+{
+    if (!m_table.HasStatisticsColumns()) {
+        m_table.EntryState().SetRecalculationPending(FALSE);
+        return;
+    }
+    if (row < 1)
+        return;
+    short statisticsRows = 0;
+    for (short r = 1; r < m_table.RepeatState().m_nCurrentEntryRow; ++r) {
+        const short type = m_table.SampleRows().GetSampleIDType(r);
+        statisticsRows += type == CUnknownGridCtrl::kMeanRowType || type == CUnknownGridCtrl::kSDRowType;
+    }
+    if (row + statisticsRows == m_table.RepeatState().m_nCurrentEntryRow)
+        m_table.EntryState().SetRecalculationPending(FALSE);
+}
+
+// ---- the host's settings ----
+
+BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& record)
+{
+    try {
+        const bool hadCurve = !m_table.EntryState().GetCurveColumnName().isEmpty();
+        const bool changed = record.m_nFlag != 0;
+        if (!changed && hadCurve)
+            return TRUE;
+        const CTableCalibrationData earlier = m_table.Model().Calibration();
+        const int type = record.m_nCalibrationType;
+        const QString curve = CurveColumnOfRecord(m_table.Model(), record);
+        m_table.UpdateConcColWithMeasurementUnits(record.m_strUnits);
+        if (type == CTableCalibrationData::kRawDataType) {
+            const QString oldCurve = m_table.EntryState().GetCurveColumnName();
+            CopyCalibrationData(m_table, record);
+            m_table.Placement().HideColumnByName(m_table.Automation().GetConcColName());
+            // An equation that was the curve goes, unless readings already stand on it.
+            const CColumnNode* old =
+                oldCurve.isEmpty() ? nullptr : m_table.Model().FindColumnByName(oldCurve, FALSE);
+            if (old && old->m_nColumnType == colEquation && !m_table.EntryState().m_bHaveMeasurement &&
+                oldCurve.compare(record.m_strName, Qt::CaseInsensitive) != 0)
+                m_table.Placement().DeleteColumnByName(oldCurve);
+            m_table.EntryState().SetCurveColumnName(record.m_strName);
+            m_table.MarkModified();
+            if (changed && hadCurve)
+                m_table.History().Send(historyModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
+                                       unkString(IDS_UNK_RAW_DATA));
+            else
+                m_table.History().Send(historyAdded, unkString(IDS_UNK_RAW_DATA),
+                                       unkString(IDS_UNK_PARAMETERS));
+            m_table.Storage().SetCalibrationDataFlag(TRUE);
+            if (CColumnNode* column = m_table.Model().FindColumnByName(record.m_strName, FALSE))
+                applyCurveRecord(*column, record);
+            m_table.NotifyPagesChanged();
+            return TRUE;
+        }
+        m_table.Placement().ShowColumnByName(m_table.Automation().GetConcColName());
+        if (type == CTableCalibrationData::kKFactorType && changed && hadCurve &&
+            earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
+            m_table.ReportCalibrationChanges(record, earlier);
+        else if (type == CTableCalibrationData::kKFactorType)
+            m_table.History().Send(historyAdded, curve,
+                                   QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),
+                                                               unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
+        // The table keeps the record's type and curve settings whatever the type.
+        CopyCalibrationData(m_table, record);
+        m_table.EntryState().SetCurveColumnName(curve);
+        m_table.Storage().SetCalibrationDataFlag(TRUE);
+        BOOL accepted = TRUE;
+        if (CColumnNode* column = m_table.Model().FindColumnByName(curve, FALSE))
+            accepted = applyCurveRecord(*column, record);
+        m_table.MarkModified();
+        m_table.NotifyPagesChanged();
+        return accepted;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetCalibrationParameters()."));
+    }
+    return FALSE;
+}
+
+BOOL CEquationEvaluation::applyCurveRecord(CColumnNode& column, const CTableCalibrationData& record)
+{
+    if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column))
+        wavelength->m_calibration = record;
+    else if (auto* equation = dynamic_cast<CEquationColNode*>(&column))
+        equation->m_calibration = record;
+    else
+        return TRUE; // another column takes no curve record
+    emit m_table.AddedCalCurveParams(column.m_strName);
+    return TRUE;
+}
+
+void CEquationEvaluation::GetCurveSourceColumns(VARIANT* out)
+{
+    if (!out)
+        return;
+    QStringList names;
+    for (const auto& column : m_table.Columns())
+        if (!column->m_bDeleted && column->m_nColumnType == colWavelength &&
+            column->m_nColumnKind != kExternalDataSetKind)
+            names << column->m_strName;
+    Platform::Com::PutBstrVector(out, names);
+}
+
+BOOL CEquationEvaluation::SetEquationParams(const QString& name, SHORT type, const QString& formula,
+                                            const QString& unmodifiedFormula, const QString& operand1,
+                                            const QString& operand2, const QString& operand3,
+                                            const QString& operators)
+{
+    CEquationColNode* column = EquationColumn(m_table.Model(), name);
+    if (column) {
+        column->m_nEquationKind = type;
+        if (type == 6) {
+            column->SetFormulas(formula, unmodifiedFormula);
+        } else {
+            // Ratio and difference calibrations keep the typed form, bracketed as the calculator reads it.
+            const QString stored =
+                type == 1 || type == 2 ? QStringLiteral("(%1)").arg(unmodifiedFormula) : formula;
+            column->SetFormulas(stored, unmodifiedFormula);
+            column->SetOperands(operand1, operand2, operand3, operators);
+        }
+        m_table.MarkModified();
+        m_table.NotifyPagesChanged();
+        Recalculate();
+    }
+    m_table.Results().RelockResultRows();
+    return column != nullptr;
 }
 
 } // namespace UnknownGrid

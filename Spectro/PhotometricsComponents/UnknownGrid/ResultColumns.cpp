@@ -84,7 +84,7 @@ void CResultColumns::RelockResultRows()
 void CResultColumns::finish(CEquationColNode& column)
 {
     double value = kInvalidValue;
-    m_table.DoCustomEquation(&column, value, TRUE);
+    m_table.Equations().DoCustomEquation(&column, value, TRUE);
     RelockResultRows();
     m_table.MarkModified();
     m_table.NotifyPagesChanged();

@@ -73,6 +73,7 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
 {
     SetBlanks(std::make_unique<CUnknownBlanks>(*this));
     SetUserEntry(std::make_unique<CUnknownUserEntry>(*this));
+    SetEquations(std::make_unique<CEquationEvaluation>(*this));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;
@@ -109,14 +110,6 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: UpdateColumnsToDigitFormat()."));
     }
-}
-
-void CUnknownGridCtrl::Recalculate()
-{
-    m_evaluation.Recalculate();
-    // Clearing the rows tells the host once, at its end.
-    if (EntryState().GetEventFlag() && !m_bClearingRows)
-        emit RecalibratedTable();
 }
 
 } // namespace UnknownGrid

@@ -6,11 +6,13 @@
 // Its own concerns are parts it holds, each with its state and a reference back to the control:
 // UnknownAutomation() (its own automation members, IUnknownGrid.h), Results() (the derived result
 // columns and their automation members), StatisticsRows() (the statistics column's mean and SD
-// rows), the evaluation of its equation columns (EquationEvaluation.h), the walk to the next row
-// to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h); it installs
-// its own user entry (UnknownEntry(), UnknownUserEntry.h: typed texts and the instrument's
-// readings) and blanks (UnknownBlanks.h: corrections of the rows after a blank). Its dispatch
-// rows call the parts; the framework operations it overrides hand their work to them.
+// rows), its equations part (EquationEvaluation.h: its evaluation of equation columns, its blank
+// and complete rows, the host's calibration and equation settings; installed as Equations()), the
+// walk to the next row to read (NextRowWalk.h) and what a template write leaves out
+// (PostAnalysisRows.h); it installs its own user entry too (UnknownEntry(), UnknownUserEntry.h:
+// typed texts and the instrument's readings) and blanks (UnknownBlanks.h: corrections of the rows
+// after a blank). Its dispatch rows call the parts; the framework operations it overrides hand
+// their work to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -89,8 +91,7 @@ public:
     // Withdraws again every excluded blank of the grid (after an exclusion, a digit change or
     // a load; never while painting).
     void RecheckExcludedBlanks();
-    // A blank read once keeps its own name; the rows of a repeated blank are known by its average.
-    bool IsBlankRow(int row) override;
+
 
     // ---- framework operations ----
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
@@ -98,18 +99,9 @@ public:
     CUnknownUserEntry& UnknownEntry() { return static_cast<CUnknownUserEntry&>(UserEntry()); }
     using CTitledTableCtrl::sampleIdColumn;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
-    void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
-                            double value) override
-    {
-        ComputeForCurve(sampleName, columnName, row, value);
-    }
     void MakeCellsEditable(const QString& sampleId, short row) override;
     void UpdateColumnsToDigitFormat(int places) override;
-    BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
-                           const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
-                           const QString& operand3, const QString& operators) override;
     void AfterLoad() override;
-    void Recalculate() override;
     // Cell by cell, as its column shows such a row; a blank corrects its rows again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // A deleted row back in place; an average brings its repeats and spread row along.
@@ -147,34 +139,12 @@ public:
     QStringList tableSampleIds() const;
     // The wavelength columns (external data-set columns included) show a reading in the row.
     BOOL HasAllWavelengthReadings(short row) override;
-    BOOL IsRowComplete(short row) override;
-    // Typed values end the recalculation a load left pending.
-    void EndPendingRecalculation(short row) override;
-    // ---- recalculation, calibration and deletion ----
-    // Only the typed record: the automation form that carried a record's address is refused.
-    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
-    // "Unknown Formula." fails with the control's message and leaves the cells as they were.
-    BOOL DoCustomEquation(PhotoTbl::CEquationColNode* column, double& value, BOOL write) override;
-    using CPhotoTblCtrl::DoCustomEquation;
-    // The wavelength columns less the external data-set ones, as an array of names.
-    void GetCurveSourceColumns(VARIANT* out) override;
+    // ---- deletion ----
     // Average rows take their repeats along; in user entry a single repeat is only hidden.
     BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
     BOOL DeleteRowHelper(const QString& sampleId) override;
 
-    // ---- evaluations and row states ----
-    // Area (3), nothing (4) and three-wavelength (5) columns row by row for the measured samples,
-    // statistics (7) at its result rows, every other kind over its whole column.
-    void CalculateAllEquationCols(BOOL write) override;
-    // One row of one column; -1 for a blank row. With repeats only while averaging.
-    int DoCustomEquation(PhotoTbl::CEquationColNode& column, short row, double& value, BOOL write) override
-    {
-        return m_evaluation.EvaluateRow(column, row, value, write);
-    }
-    // After a reading reached a column: the curve point and the row's equation columns with their
-    // events, or, with repeats, whether the sequence is complete.
-    void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
-                         double value) override;
+    // ---- row states ----
     // Outside a recalculation, a complete row.
     BOOL IsPostAnalysisRow(short row) override;
     // An unknown or average sample that a statistics column started from.
@@ -185,7 +155,6 @@ public:
     // Takes a column out of the grid for good: its grid column, its width entry, and the positions
     // of the columns after it move up by one.
     BOOL PermanentlyDeleteColFromGrid(const QString& name, short gridColumn);
-    using CPhotoTblCtrl::OperandsValid;
     // Each operand shows a text in the row ("*****" only with acceptMarker); a statistics column
     // by one of its result rows; other equations pass while result columns stand in the table.
     BOOL OperandsValid(const QStringList& operands, short row, BOOL acceptMarker);
@@ -195,6 +164,8 @@ public:
     void ClearAllRows() override { ClearAllRows(FALSE); }
     // Deletes the sample rows; keepBlank keeps a blank that stands in row 1 with its reading.
     void ClearAllRows(BOOL keepBlank);
+    // While ClearAllRows deletes the rows (a recalculation then leaves the host's notice to it).
+    bool IsClearingRows() const { return m_bClearingRows != 0; }
     void ClearTableSettings(BOOL full) override;
 
     // ---- history ----
@@ -213,7 +184,8 @@ protected:
     void AutoFillTaken(bool refilled) override;
 
 private:
-    BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
+    // The equations part the table installed.
+    CEquationEvaluation& evaluation() { return static_cast<CEquationEvaluation&>(Equations()); }
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
     bool repeatGroupComplete(short row);
@@ -225,7 +197,6 @@ private:
     CNextRowWalk m_walk{*this};
     CResultColumns m_results{*this};
     CStatisticsRows m_statistics{*this};
-    CEquationEvaluation m_evaluation{*this};
     CPostAnalysisRows m_postAnalysis{*this};
 };
 

@@ -149,7 +149,7 @@ void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col,
         m_table.Model().SetSampleExcluded(sample, excluded);
         if (!changed)
             return;
-        if (m_table.IsBlankRow(row)) {
+        if (m_table.Equations().IsBlankRow(row)) {
             m_table.Blanks().ExcludeBlank(sample, excluded);
             // The host hears of its blank too, with the blank's reading.
             if (m_table.EntryState().GetEventFlag())
@@ -157,7 +157,7 @@ void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col,
                         m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE)))
                     emit m_table.ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
         } else {
-            m_table.SendExcludedSampleIDToClient(sample, excluded);
+            m_table.Equations().SendExcludedSampleIDToClient(sample, excluded);
         }
         m_table.MarkModified();
         return;
@@ -196,7 +196,7 @@ void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col,
         // The columns computed from a factor follow its edit (with repeats the averaging does).
         if (column.m_nColumnType == colFactor && (m_table.RepeatState().m_nRepetitionCount <= 1 ||
                                                   oldText.compare(shown, Qt::CaseInsensitive) == 0))
-            m_table.Recalculate();
+            m_table.Equations().Recalculate();
         m_table.MarkModified();
         return;
     }

@@ -1,5 +1,5 @@
-// The row states the unknown-sample table's evaluations ask about, and its evaluation operations,
-// which its evaluation part (EquationEvaluation.h) carries out.
+// The row states the unknown-sample table's evaluations ask about (its equations part,
+// EquationEvaluation.h, carries the evaluations out).
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
@@ -18,7 +18,7 @@ using TevGrid::ROWCOL;
 
 BOOL CUnknownGridCtrl::IsPostAnalysisRow(short row)
 {
-    return !m_evaluation.IsRecalculating() && IsRowComplete(row);
+    return !evaluation().IsRecalculating() && Equations().IsRowComplete(row);
 }
 
 BOOL CUnknownGridCtrl::HasDependentRows(const QString& sampleId)
@@ -65,24 +65,6 @@ BOOL CUnknownGridCtrl::OperandsValid(const QStringList& operands, short row, BOO
             return FALSE;
     }
     return TRUE;
-}
-
-// ---- evaluations: the evaluation part's ----
-
-void CUnknownGridCtrl::CalculateAllEquationCols(BOOL write)
-{
-    m_evaluation.CalculateColumns(write, false);
-}
-
-BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
-{
-    return m_evaluation.EvaluateColumn(column, value, write);
-}
-
-void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
-                                       double value)
-{
-    m_evaluation.AfterReading(sampleName, columnName, row, value);
 }
 
 } // namespace UnknownGrid

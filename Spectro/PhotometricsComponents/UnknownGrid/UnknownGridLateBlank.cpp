@@ -19,7 +19,7 @@ void CUnknownUserEntry::correctReadSamplesAfterBlank(CWavelengthColNode& column,
     // Up to the next blank, which corrects the rows after it itself.
     for (short r = short(blankRow + 1); ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
         const QString sample = m_table.View().SampleIdAtRow(r);
-        if (sample.isEmpty() || m_table.IsBlankRow(r))
+        if (sample.isEmpty() || m_table.Equations().IsBlankRow(r))
             break;
         const short type = m_table.SampleRows().GetSampleIDType(r);
         if (type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||

@@ -21,15 +21,6 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-bool CUnknownGridCtrl::IsBlankRow(int row)
-{
-    if (!Blanks().BlankManager().HasPendingBlanks())
-        return false;
-    const QString name = BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount,
-                                     Blanks().BlankManager());
-    return !name.isEmpty() && Blanks().BlankManager().IsPendingBlank(&name);
-}
-
 BOOL CUnknownUserEntry::SetDataAcquireModeHelper(BOOL fromInstrument)
 {
     if (m_table.EntryState().m_bHaveMeasurement)
@@ -65,7 +56,7 @@ BOOL CUnknownUserEntry::IsSampleAveraged(const QString& sampleId)
 QString CUnknownUserEntry::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
-        if (m_table.IsBlankRow(r))
+        if (m_table.Equations().IsBlankRow(r))
             return BlankNameOf(m_table.View().SampleIdAtRow(r), m_table.RepeatState().m_nRepetitionCount,
                                m_table.Blanks().BlankManager());
     return {};
@@ -90,7 +81,7 @@ LONG CUnknownUserEntry::DoAddInstrumentData(const QString& column, const QString
         if (entered) {
             m_table.RepeatState().m_nCurrentEntryRow = std::max<short>(
                 m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
-            if (m_table.RepeatState().m_nCurrentEntryRow == 1 && m_table.IsBlankRow(1))
+            if (m_table.RepeatState().m_nCurrentEntryRow == 1 && m_table.Equations().IsBlankRow(1))
                 if (CSampleIDColNode* ids = m_table.sampleIdColumn())
                     ids->m_strDefaultName = sampleId;
         }
@@ -194,7 +185,7 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
                 correctReadSamplesAfterBlank(*column, row);
         }
         // The row's equations, the curve point and their events follow the reading.
-        m_table.ComputeForCurveAll(sampleId, columnName, row, value);
+        m_table.Equations().ComputeForCurveAll(sampleId, columnName, row, value);
         m_table.SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
         if (m_table.RepeatState().m_nRepetitionCount < 2 && !blank && m_table.EntryState().GetEventFlag())
             emit m_table.AddedInstrumentData(row, columnName, value);
@@ -241,7 +232,7 @@ void CUnknownBlanks::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL re
     }
     if (changed) {
         m_table.EntryState().SetBlankSubtractionApplied(!withdraw);
-        m_table.Recalculate();
+        m_table.Equations().Recalculate();
     }
     if (redraw)
         m_table.Grid()->Redraw();
@@ -263,7 +254,8 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         return;
     for (short r = 1; r <= View().LastShownRow(); ++r) {
         const QString sample = View().SampleIdAtRow(r);
-        if (sample.isEmpty() || !IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
+        if (sample.isEmpty() || !Equations().IsBlankRow(int(r)) ||
+            Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
         Blanks().CTableBlanks::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
                                                         RepeatState().m_nRepetitionCount,

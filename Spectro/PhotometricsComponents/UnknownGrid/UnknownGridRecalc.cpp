@@ -1,5 +1,5 @@
-// What the host's method hands over and takes away: calibration parameters, whole-column
-// equations, the columns that feed the curve, and deleted rows.
+// What the host's method takes away: deleted rows (its calibration and equation settings go to the
+// equations part, EquationEvaluation.h).
 #include "Platform/Com/Automation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
@@ -27,91 +27,6 @@ bool hidesOnlyInUserEntry(short type)
 }
 
 } // namespace
-
-// ---- calibration parameters ----
-
-BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
-{
-    try {
-        const bool hadCurve = !EntryState().GetCurveColumnName().isEmpty();
-        const bool changed = record.m_nFlag != 0;
-        if (!changed && hadCurve)
-            return TRUE;
-        const CTableCalibrationData earlier = Model().Calibration();
-        const int type = record.m_nCalibrationType;
-        const QString curve = CurveColumnOfRecord(Model(), record);
-        UpdateConcColWithMeasurementUnits(record.m_strUnits);
-        if (type == CTableCalibrationData::kRawDataType) {
-            const QString oldCurve = EntryState().GetCurveColumnName();
-            CopyCalibrationData(*this, record);
-            Placement().HideColumnByName(Automation().GetConcColName());
-            // An equation that was the curve goes, unless readings already stand on it.
-            const CColumnNode* old = oldCurve.isEmpty() ? nullptr : Model().FindColumnByName(oldCurve, FALSE);
-            if (old && old->m_nColumnType == colEquation && !EntryState().m_bHaveMeasurement &&
-                oldCurve.compare(record.m_strName, Qt::CaseInsensitive) != 0)
-                Placement().DeleteColumnByName(oldCurve);
-            EntryState().SetCurveColumnName(record.m_strName);
-            MarkModified();
-            if (changed && hadCurve)
-                History().Send(historyModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
-                               unkString(IDS_UNK_RAW_DATA));
-            else
-                History().Send(historyAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
-            Storage().SetCalibrationDataFlag(TRUE);
-            if (CColumnNode* column = Model().FindColumnByName(record.m_strName, FALSE))
-                applyCurveRecord(*column, record);
-            NotifyPagesChanged();
-            return TRUE;
-        }
-        Placement().ShowColumnByName(Automation().GetConcColName());
-        if (type == CTableCalibrationData::kKFactorType && changed && hadCurve &&
-            earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
-            ReportCalibrationChanges(record, earlier);
-        else if (type == CTableCalibrationData::kKFactorType)
-            History().Send(historyAdded, curve,
-                           QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),
-                                                       unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
-        // The table keeps the record's type and curve settings whatever the type.
-        CopyCalibrationData(*this, record);
-        EntryState().SetCurveColumnName(curve);
-        Storage().SetCalibrationDataFlag(TRUE);
-        BOOL accepted = TRUE;
-        if (CColumnNode* column = Model().FindColumnByName(curve, FALSE))
-            accepted = applyCurveRecord(*column, record);
-        MarkModified();
-        NotifyPagesChanged();
-        return accepted;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: SetCalibrationParameters()."));
-    }
-    return FALSE;
-}
-
-BOOL CUnknownGridCtrl::applyCurveRecord(CColumnNode& column, const CTableCalibrationData& record)
-{
-    if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column))
-        wavelength->m_calibration = record;
-    else if (auto* equation = dynamic_cast<CEquationColNode*>(&column))
-        equation->m_calibration = record;
-    else
-        return TRUE; // another column takes no curve record
-    emit AddedCalCurveParams(column.m_strName);
-    return TRUE;
-}
-
-// ---- the columns a curve reads ----
-
-void CUnknownGridCtrl::GetCurveSourceColumns(VARIANT* out)
-{
-    if (!out)
-        return;
-    QStringList names;
-    for (const auto& column : Columns())
-        if (!column->m_bDeleted && column->m_nColumnType == colWavelength &&
-            column->m_nColumnKind != kExternalDataSetKind)
-            names << column->m_strName;
-    Platform::Com::PutBstrVector(out, names);
-}
 
 // ---- deleting rows ----
 
@@ -150,7 +65,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
         MarkModified();
         NotifyPagesChanged();
         FindNextRowToRead(TRUE);
-        Recalculate();
+        Equations().Recalculate();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
         return 0;

@@ -73,7 +73,7 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
         }
     }
     Grid()->Redraw();
-    Recalculate();
+    Equations().Recalculate();
     EntryState().SetEventFlag(TRUE);
     if (IsStatisticsRowType(lastType))
         for (const auto& column : Columns()) {
@@ -185,7 +185,7 @@ void CUnknownGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, 
         return;
     Blanks().BlankManager().RestoreBlank(&blank);
     Blanks().ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
-    Recalculate();
+    Equations().Recalculate();
 }
 
 } // namespace UnknownGrid

@@ -35,30 +35,5 @@ QStringList CUnknownGridCtrl::tableSampleIds() const
     return ids;
 }
 
-BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,
-                                         const QString& unmodifiedFormula, const QString& operand1,
-                                         const QString& operand2, const QString& operand3,
-                                         const QString& operators)
-{
-    CEquationColNode* column = EquationColumn(Model(), name);
-    if (column) {
-        column->m_nEquationKind = type;
-        if (type == 6) {
-            column->SetFormulas(formula, unmodifiedFormula);
-        } else {
-            // Ratio and difference calibrations keep the typed form, bracketed as the calculator reads it.
-            const QString stored =
-                type == 1 || type == 2 ? QStringLiteral("(%1)").arg(unmodifiedFormula) : formula;
-            column->SetFormulas(stored, unmodifiedFormula);
-            column->SetOperands(operand1, operand2, operand3, operators);
-        }
-        MarkModified();
-        NotifyPagesChanged();
-        Recalculate();
-    }
-    m_results.RelockResultRows();
-    return column != nullptr;
-}
-
 // ---- reports ----
 } // namespace UnknownGrid

@@ -47,56 +47,6 @@ BOOL CUnknownGridCtrl::HasAllWavelengthReadings(short row)
     return TRUE;
 }
 
-BOOL CUnknownGridCtrl::IsRowComplete(short row)
-{
-    const QString id = View().SampleIdAtRow(row);
-    if (id.isEmpty() || !Grid())
-        return FALSE;
-    bool hasWavelength = false;
-    for (const auto& c : Columns())
-        hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
-    const bool fixedCellsCount = EntryState().GetDataAcquireMode() == 1 || hasWavelength;
-    for (const auto& c : Columns()) {
-        if (c->m_bDeleted || c->m_nTablePos < 1)
-            continue;
-        const short type = c->m_nColumnType;
-        if (type == colExclude || type == colComments || c->m_nColumnKind == kindStatisticsCol)
-            continue;
-        // The grid's, as above: what the row shows.
-        const bool empty = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty();
-        if (type == colType || type == colDate || type == colTime) {
-            if (fixedCellsCount && empty)
-                return FALSE;
-            continue;
-        }
-        if (type == colConcentration) {
-            if (fixedCellsCount && empty && Model().Calibration().m_nCalibrationType != 3)
-                return FALSE;
-            continue;
-        }
-        if (empty)
-            return FALSE;
-    }
-    return TRUE;
-}
-
-void CUnknownGridCtrl::EndPendingRecalculation(short row)
-{
-    if (!HasStatisticsColumns()) {
-        EntryState().SetRecalculationPending(FALSE);
-        return;
-    }
-    if (row < 1)
-        return;
-    short statisticsRows = 0;
-    for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r) {
-        const short type = SampleRows().GetSampleIDType(r);
-        statisticsRows += type == kMeanRowType || type == kSDRowType;
-    }
-    if (row + statisticsRows == RepeatState().m_nCurrentEntryRow)
-        EntryState().SetRecalculationPending(FALSE);
-}
-
 // ---- saving ----
 
 BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids,
@@ -114,7 +64,7 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
         const short row = Model().GetRowPosBySampleIdName(ids[position - 1]);
         const bool unmeasured =
             readings ? SampleRows().GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
-                     : !IsRowComplete(row);
+                     : !Equations().IsRowComplete(row);
         if (!unmeasured)
             break;
         --position;

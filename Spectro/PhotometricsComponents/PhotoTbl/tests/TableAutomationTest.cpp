@@ -20,18 +20,27 @@ namespace TableAutomationTesting {
 // A table that records what the host's calls reach and whether curve events could go out then.
 class HostTable : public TestTable {
 public:
-    using TestTable::TestTable;
-    BOOL SetCalibrationParameters(const CTableCalibrationData& record) override
-    {
-        received.push_back(record.m_nCalibrationType);
-        return TRUE;
-    }
-    void CalculateRowEquationCols(short, BOOL) override
-    {
-        eventFlagDuringRecalc.push_back(EntryState().GetEventFlag());
-    }
+    explicit HostTable(short kind) : TestTable(kind) { SetEquations(std::make_unique<HostEquations>(*this)); }
     std::vector<int> received;
     std::vector<BOOL> eventFlagDuringRecalc;
+
+private:
+    class HostEquations : public PhotoTblTest::TestEquations {
+    public:
+        explicit HostEquations(HostTable& table) : TestEquations(table, table.calls), m_host(table) {}
+        BOOL SetCalibrationParameters(const CTableCalibrationData& record) override
+        {
+            m_host.received.push_back(record.m_nCalibrationType);
+            return TRUE;
+        }
+        void CalculateRowEquationCols(short, BOOL) override
+        {
+            m_host.eventFlagDuringRecalc.push_back(m_host.EntryState().GetEventFlag());
+        }
+
+    private:
+        HostTable& m_host;
+    };
 };
 
 struct Held {

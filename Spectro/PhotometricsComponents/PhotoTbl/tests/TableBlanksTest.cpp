@@ -18,12 +18,22 @@ class BlankTable : public TestTable {
 public:
     BlankTable()
     {
+        SetEquations(std::make_unique<CountingEquations>(*this));
         AddRef();
         EXPECT_EQ(OnCreate(), 0);
         EntryState().m_nMeasuringMode = modeAbsorbance;
     }
     int recalculations = 0;
-    void Recalculate() override { ++recalculations; }
+
+private:
+    class CountingEquations : public PhotoTblTest::TestEquations {
+    public:
+        explicit CountingEquations(BlankTable& table) : TestEquations(table, table.calls), m_blanks(table) {}
+        void Recalculate() override { ++m_blanks.recalculations; }
+
+    private:
+        BlankTable& m_blanks;
+    };
 };
 
 struct Held {
@@ -45,10 +55,10 @@ TEST(TableBlanks, BlankRowsAreThePendingBlanks)
     Held t;
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    EXPECT_FALSE(t->IsBlankRow(1)); // not stored as a blank yet
+    EXPECT_FALSE(t->Equations().IsBlankRow(1)); // not stored as a blank yet
     ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
-    EXPECT_TRUE(t->IsBlankRow(1));
-    EXPECT_FALSE(t->IsBlankRow(2));
+    EXPECT_TRUE(t->Equations().IsBlankRow(1));
+    EXPECT_FALSE(t->Equations().IsBlankRow(2));
     EXPECT_TRUE(t->Equations().IsBlankActive());
     // With repeats the blank is the sample's average row.
     t->RepeatState().SetRepetitionCount(3);

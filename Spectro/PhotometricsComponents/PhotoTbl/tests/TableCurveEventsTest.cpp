@@ -109,7 +109,7 @@ TEST(CurveEvents, AReadingEvaluatesItsRowAndTellsTheHost)
         t.EntryState().SetEventFlag(c.eventFlag);
         QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
         QSignalSpy curve(&t, &CPhotoTblCtrl::CalCurveData);
-        t.ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, c.reading);
+        t.Equations().ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, c.reading);
         EXPECT_EQ(r.equationCell(), QString::fromLatin1(c.shown));
         ASSERT_EQ(equation.count(), c.equationEvents);
         if (c.equationEvents) {
@@ -131,7 +131,7 @@ TEST(CurveEvents, ABlankRowSendsNothing)
     t.EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
     QSignalSpy curve(&t, &CPhotoTblCtrl::CalCurveData);
-    t.ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.5);
+    t.Equations().ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.5);
     t.Equations().SendCalCurveDataEvent(QStringLiteral("S1"), QStringLiteral("W"), 1.5);
     EXPECT_EQ(equation.count(), 0);
     EXPECT_EQ(curve.count(), 0);
@@ -155,7 +155,7 @@ TEST(CurveEvents, WithRepeatsTheAverageBecomesDueOnceTheLastRepeatIsIn)
     for (const Case& c : cases) {
         t->RepeatState().SetCurrentRepeat(c.repeat);
         t->RepeatState().SetAverageDue(!c.due);
-        t->ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.0);
+        t->Equations().ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.0);
         EXPECT_EQ(bool(t->RepeatState().IsAverageDue()), c.due) << c.repeat;
     }
     // Repeats send their curve point with the average, not one by one.
@@ -169,9 +169,9 @@ TEST(CurveEvents, RecalculationPasses)
     TestTable& t = *r.held.t;
     // The whole table; without writing the cell stays as it was.
     t.Grid()->SetCellText(1, ROWCOL(r.eq->m_nTablePos), QString());
-    t.CalculateAllEquationCols(FALSE);
+    t.Equations().CalculateAllEquationCols(FALSE);
     EXPECT_EQ(r.equationCell(), QString());
-    t.CalculateAllEquationCols(TRUE);
+    t.Equations().CalculateAllEquationCols(TRUE);
     EXPECT_EQ(r.equationCell(), QStringLiteral("3.000"));
     // An average row is evaluated only as one.
     t.Grid()->SetCellText(1, ROWCOL(r.eq->m_nTablePos), QString());
@@ -180,6 +180,48 @@ TEST(CurveEvents, RecalculationPasses)
     t.Model().SetSampleType(QStringLiteral("S1"), sampleAverage);
     t.Equations().CalculateAllAvgEquationCols(1, TRUE);
     EXPECT_EQ(r.equationCell(), QStringLiteral("3.000"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// The equations part as the framework installs it, for a table that changes none of its steps:
+// a reading takes the curve step, and the settings and recalculation that only a concrete table
+// knows are refused or leave the table as it was.
+TEST(CurveEvents, TheFrameworkPartTakesTheCurveStepAndRefusesTheTablesOwnSettings)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    ReadTable r(tableUnknown);
+    TestTable& t = *r.held.t;
+    CTableEquations framework(t);
+    t.EntryState().SetEventFlag(TRUE);
+
+    // A formula changed without a recalculation: the cell keeps what it showed.
+    const QString shown = r.equationCell();
+    r.eq->SetFormulas(QStringLiteral("(W*3)"), QStringLiteral("W*3"));
+    framework.Recalculate();
+    EXPECT_EQ(r.equationCell(), shown);
+    CTableCalibrationData record;
+    record.m_nCalibrationType = CTableCalibrationData::kRawDataType;
+    record.m_strName = QStringLiteral("W");
+    EXPECT_FALSE(framework.SetCalibrationParameters(record));
+    EXPECT_NE(t.Model().Calibration().m_nCalibrationType, CTableCalibrationData::kRawDataType);
+    EXPECT_FALSE(framework.SetEquationParams(QStringLiteral("Eq"), 6, QStringLiteral("(W*4)"),
+                                             QStringLiteral("W*4"), QString(), QString(), QString(),
+                                             QString()));
+    EXPECT_EQ(r.eq->m_strFormula, QStringLiteral("(W*3)"));
+    VARIANT sources;
+    sources.vt = VT_I4;
+    framework.GetCurveSourceColumns(&sources);
+    EXPECT_EQ(sources.vt, VT_EMPTY);
+    framework.GetCurveSourceColumns(nullptr);
+    t.EntryState().SetRecalculationPending(TRUE);
+    framework.EndPendingRecalculation(1);
+    EXPECT_FALSE(t.EntryState().IsRecalculationPending());
+
+    QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
+    framework.ComputeForCurveAll(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.5);
+    EXPECT_EQ(r.equationCell(), QStringLiteral("4.500"));
+    ASSERT_EQ(equation.count(), 1);
+    EXPECT_DOUBLE_EQ(equation[0][2].toDouble(), 4.5);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 

@@ -145,22 +145,22 @@ TEST_F(CustomEquationTest, RowsAreEvaluatedUnlessTheirTypeIsSkipped)
         t->Blanks().StoreWavelengthReading(w, row, col, v, t->View().SampleIdAtRow(row), QString());
     }
     double value = 0;
-    EXPECT_EQ(t->DoCustomEquation(eq, 1, value, TRUE), 1);
+    EXPECT_EQ(t->Equations().DoCustomEquation(eq, 1, value, TRUE), 1);
     EXPECT_DOUBLE_EQ(value, 3.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(eq.m_nTablePos)), FormatNumber(3.0, 3));
     // An SD row is never evaluated by the general evaluation.
     value = -1;
-    EXPECT_EQ(t->DoCustomEquation(eq, 2, value, TRUE), 0);
+    EXPECT_EQ(t->Equations().DoCustomEquation(eq, 2, value, TRUE), 0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, ROWCOL(eq.m_nTablePos)), QString());
     EXPECT_DOUBLE_EQ(value, -1);
     // The column form walks the rows the same way.
     t->Grid()->SetCellText(1, ROWCOL(eq.m_nTablePos), QString());
-    EXPECT_TRUE(t->DoCustomEquation(&eq, value, TRUE));
+    EXPECT_TRUE(t->Equations().DoCustomEquation(&eq, value, TRUE));
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(eq.m_nTablePos)), FormatNumber(3.0, 3));
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, ROWCOL(eq.m_nTablePos)), QString());
     // A blank row is locked.
     ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("S1"), 1));
-    EXPECT_EQ(t->DoCustomEquation(eq, 1, value, TRUE), -1);
+    EXPECT_EQ(t->Equations().DoCustomEquation(eq, 1, value, TRUE), -1);
 }
 
 TEST_F(CustomEquationTest, PassFailTextsAndRawWrites)

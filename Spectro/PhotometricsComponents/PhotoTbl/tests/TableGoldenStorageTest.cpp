@@ -427,7 +427,7 @@ TEST(TableGoldenStorage, EachKindsDeletedRowComesBackByUndoAndGoesAgainByRedo)
         CTitledTableCtrl* t = table->control;
         t->InitUndoRedo(face.get(), 7);
         if (d.recalculatedFirst)
-            t->Recalculate();
+            t->Equations().Recalculate();
         const QStringList before = shownIds(t);
         const QByteArray beforeBytes = PhotoTblTest::modelBytes(t->Model(), false);
         const short row = t->Model().GetRowPosBySampleIdName(QLatin1String(d.sampleId));

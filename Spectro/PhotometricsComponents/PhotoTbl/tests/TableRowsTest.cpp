@@ -411,8 +411,8 @@ TEST(TableLook, DefaultColumnsThreeRowsABlankAndAnExcludedRow)
     ex->SetRowExcluded(2);
     table->Refill();
     ASSERT_TRUE(table->Blanks().StoreBlankSample(QStringLiteral("Blank 1"), 1));
-    EXPECT_TRUE(table->IsBlankRow(1));
-    EXPECT_FALSE(table->IsBlankRow(2));
+    EXPECT_TRUE(table->Equations().IsBlankRow(1));
+    EXPECT_FALSE(table->Equations().IsBlankRow(2));
     EXPECT_EQ(table->Grid()->ComposeStyleRowCol(3, 3).GetControl(), kCellCheckBitmap);
     EXPECT_EQ(table->Grid()->ComposeStyleRowCol(2, 3).GetControl(), kCellBlankBitmap);
 

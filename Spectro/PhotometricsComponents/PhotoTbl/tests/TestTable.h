@@ -12,8 +12,25 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace PhotoTblTest {
+
+// The equation steps every concrete table supplies; this table records the ones it is asked for.
+class TestEquations : public PhotoTbl::CTableEquations {
+public:
+    TestEquations(PhotoTbl::CPhotoTblCtrl& table, QStringList& calls) : CTableEquations(table), m_calls(calls)
+    {
+    }
+    void ComputeForCurveAll(const QString&, const QString&, short, double) override
+    {
+        m_calls.append(QStringLiteral("ComputeForCurveAll"));
+    }
+    void Recalculate() override { m_calls.append(QStringLiteral("Recalculate")); }
+
+private:
+    QStringList& m_calls;
+};
 
 class TestTable : public PhotoTbl::CPhotoTblCtrl {
 public:
@@ -41,21 +58,11 @@ public:
     BOOL CanAddEntryRow() override { return TRUE; }
     void AutoFillSampleIds(short, BOOL) override {}
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
-    // The operations every concrete table supplies; this table records the ones it is asked for.
-    void ComputeForCurveAll(const QString&, const QString&, short, double) override
-    {
-        calls.append(QStringLiteral("ComputeForCurveAll"));
-    }
+    // The operations every concrete table supplies.
     BOOL DeleteRowHelper(const QString&) override { return FALSE; }
     void MakeCellsEditable(const QString&, short) override {}
     QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
     void UpdateColumnsToDigitFormat(int) override {}
-    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
-    BOOL SetEquationParams(const QString&, SHORT, const QString&, const QString&, const QString&,
-                           const QString&, const QString&, const QString&) override
-    {
-        return FALSE;
-    }
     void AfterLoad() override
     {
         calls.append(QStringLiteral("AfterLoad"));
@@ -63,7 +70,6 @@ public:
         if (onAfterLoad)
             onAfterLoad();
     }
-    void Recalculate() override { calls.append(QStringLiteral("Recalculate")); }
     void AddHistoryText(int code, const QString& text) override
     {
         calls.append(QStringLiteral("%1 %2").arg(code).arg(text));
@@ -140,6 +146,7 @@ protected:
 
 inline TestTable::TestTable(short kind, QWidget* parent) : CPhotoTblCtrl(kind, parent)
 {
+    SetEquations(std::make_unique<TestEquations>(*this, calls));
     SetUserEntry(std::make_unique<TestTableEntry>(*this));
     resize(700, 260);
 }

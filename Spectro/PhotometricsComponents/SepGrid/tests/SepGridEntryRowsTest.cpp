@@ -261,9 +261,9 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
         Table& t = r.t;
         addReadingColumn(t);
         ASSERT_EQ(t->CreateColumn(PhotoTbl::colEquation, TRUE, QStringLiteral("E"), QString()), 1);
-        ASSERT_TRUE(t->SetEquationParams(QStringLiteral("E"), 0, QStringLiteral("(A500*2)"),
-                                         QStringLiteral("(A500*2)"), QStringLiteral("A500"), QString(),
-                                         QString(), QStringLiteral("*")));
+        ASSERT_TRUE(t->Equations().SetEquationParams(QStringLiteral("E"), 0, QStringLiteral("(A500*2)"),
+                                                     QStringLiteral("(A500*2)"), QStringLiteral("A500"),
+                                                     QString(), QString(), QStringLiteral("*")));
         t->SetSepSamplesCnt(2);
         t->SepAutomation().SetRepeatCount(repeats);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);

@@ -202,18 +202,28 @@ public:
     enum class Step { none, history, exclusion };
     Step armed = Step::none;
 
+    ScarceTable() { SetEquations(std::make_unique<ScarceSep>(*this)); }
     void AddRowHistory(const QString& sampleId, int kind) override
     {
         if (armed == Step::history)
             throw std::bad_alloc();
         CSepGridCtrl::AddRowHistory(sampleId, kind);
     }
-    void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override
-    {
-        if (armed == Step::exclusion)
-            throw std::bad_alloc();
-        CSepGridCtrl::SendExcludedSampleIDToClient(sampleId, excluded);
-    }
+
+private:
+    class ScarceSep : public CSepCalculation {
+    public:
+        explicit ScarceSep(ScarceTable& table) : CSepCalculation(table), m_scarce(table) {}
+        void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override
+        {
+            if (m_scarce.armed == Step::exclusion)
+                throw std::bad_alloc();
+            CSepCalculation::SendExcludedSampleIDToClient(sampleId, excluded);
+        }
+
+    private:
+        ScarceTable& m_scarce;
+    };
 };
 
 TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutrally)

@@ -109,7 +109,7 @@ TEST(StandardGridEquations, AFormulaComputesStandardsOnly)
         auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(column, nullptr);
         double value = 0.0;
-        EXPECT_TRUE(t->DoCustomEquation(column, value, TRUE));
+        EXPECT_TRUE(t->Equations().DoCustomEquation(column, value, TRUE));
         const int col = t->Model().GetColumnTblPos(kE);
         EXPECT_EQ(t.cellAt(1, col), QLatin1String(c.shown));
         EXPECT_TRUE(t.cellAt(2, col).isEmpty()) << "Std_2 has no reading yet";

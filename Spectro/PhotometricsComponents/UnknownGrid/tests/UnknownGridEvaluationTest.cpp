@@ -146,7 +146,7 @@ TEST(UnknownGridEvaluation, RecalculationByEquationKind)
         for (int i = 0; i < 3; ++i)
             e->m_operands[i] = c.operands[i];
         t->Grid()->SetCellText(1, TevGrid::ROWCOL(e->m_nTablePos), QStringLiteral("7.000"));
-        t->Recalculate();
+        t->Equations().Recalculate();
         EXPECT_EQ(t.cell(QStringLiteral("S1"), kE), c.expected);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -169,7 +169,7 @@ TEST(UnknownGridEvaluation, WholeColumnsSkipResultAndBlankRows)
     CEquationColNode* e = addEquation(t, kE, QStringLiteral("A*2"));
     ASSERT_NE(e, nullptr);
     double value = 0.0;
-    t->DoCustomEquation(e, value, TRUE);
+    t->Equations().DoCustomEquation(e, value, TRUE);
     // Only the average carries the equation: the blank, the repeats and the spread row do not.
     for (short row = 1; !t.cellAt(row, 1).isEmpty(); ++row) {
         const short type = t->SampleRows().GetSampleIDType(row);
@@ -235,7 +235,7 @@ TEST(UnknownGridEvaluation, StatisticsOverAveragesFollowExclusions)
     EXPECT_EQ(t.cell(QStringLiteral("Mean1"), QStringLiteral("Stats")), QStringLiteral("0.800"));
     // An excluded average leaves the statistics at the next recalculation.
     ASSERT_TRUE(t->Model().SetSampleExcluded(QStringLiteral("S-Avg"), TRUE));
-    t->Recalculate();
+    t->Equations().Recalculate();
     EXPECT_EQ(t.cell(QStringLiteral("Mean1"), QStringLiteral("Stats")), QStringLiteral("1.200"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -294,7 +294,7 @@ TEST(UnknownGridEvaluation, ACompleteRowIsLockedOutsideARecalculation)
     EXPECT_TRUE(t->IsPostAnalysisRow(1));
     EXPECT_FALSE(t->IsPostAnalysisRow(2));
     double value = 0.0;
-    EXPECT_EQ(t->CPhotoTblCtrl::DoCustomEquation(*e, 1, value, TRUE), -1);
+    EXPECT_EQ(t->Equations().CTableEquations::DoCustomEquation(*e, 1, value, TRUE), -1);
 }
 
 TEST(UnknownGridEvaluation, ARowWhoseEquationCannotBeComputedIsStillRead)

@@ -167,7 +167,7 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     t.addWavelength(QStringLiteral("A"));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-    ASSERT_TRUE(t->SetCalibrationParameters(t->Model().Calibration()));
+    ASSERT_TRUE(t->Equations().SetCalibrationParameters(t->Model().Calibration()));
     ASSERT_TRUE(t->UnknownAutomation().HaveCalibrationData());
     t->UnknownAutomation().TableCoupled(TRUE);
     QSignalSpy bound(t.control, &CUnknownGridCtrl::BoundPropertyChanged);

@@ -75,7 +75,7 @@ TEST(UnknownGridRecalc, RawDataParameters)
     t.addWavelength(QStringLiteral("A"));
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     QSignalSpy curve(t.control, &CPhotoTblCtrl::AddedCalCurveParams);
-    ASSERT_TRUE(t->SetCalibrationParameters(record(3, "A")));
+    ASSERT_TRUE(t->Equations().SetCalibrationParameters(record(3, "A")));
     EXPECT_FALSE(t->Model().FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
     EXPECT_EQ(historyOf(history), QStringList{QStringLiteral("Sample - Added Raw Data Parameters")});
     ASSERT_EQ(curve.count(), 1);
@@ -83,7 +83,7 @@ TEST(UnknownGridRecalc, RawDataParameters)
     EXPECT_TRUE(t->UnknownAutomation().HaveCalibrationData());
     EXPECT_EQ(t->EntryState().GetCurveColumnName(), QStringLiteral("A"));
     // An unchanged record for a table with a curve changes nothing.
-    ASSERT_TRUE(t->SetCalibrationParameters(record(3, "A")));
+    ASSERT_TRUE(t->Equations().SetCalibrationParameters(record(3, "A")));
     EXPECT_EQ(history.count(), 1);
     EXPECT_EQ(curve.count(), 1);
 }
@@ -96,14 +96,14 @@ TEST(UnknownGridRecalc, AChangedKFactorRecordWritesOneLinePerItem)
     CTableCalibrationData first = record(2, "A");
     first.m_dKFactor0 = 1.0;
     first.m_dKFactor1 = 1.0;
-    ASSERT_TRUE(t->SetCalibrationParameters(first));
+    ASSERT_TRUE(t->Equations().SetCalibrationParameters(first));
     EXPECT_TRUE(t->Model().FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     CTableCalibrationData second = first;
     second.m_dKFactor0 = 2.0;
     second.m_dKFactor1 = 3.0;
     second.m_nFlag = 1;
-    ASSERT_TRUE(t->SetCalibrationParameters(second));
+    ASSERT_TRUE(t->Equations().SetCalibrationParameters(second));
     QStringList lines = historyOf(history);
     lines.sort();
     EXPECT_EQ(lines,
@@ -147,7 +147,7 @@ TEST(UnknownGridRecalc, AnUnknownFormulaFailsAndLeavesTheCells)
     t->Grid()->SetCellText(1, TevGrid::ROWCOL(pos), QStringLiteral("7.000"));
     messages.clear();
     double value = 0.0;
-    EXPECT_FALSE(t->DoCustomEquation(e, value, TRUE));
+    EXPECT_FALSE(t->Equations().DoCustomEquation(e, value, TRUE));
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("UnkCtl: DoCustomEquation()."));
     EXPECT_EQ(t.cellAt(1, pos), QStringLiteral("7.000"));
@@ -160,7 +160,7 @@ TEST(UnknownGridRecalc, TheCurveReadsWavelengthColumnsButNoExternalDataSets)
         t.addWavelength(QString::fromLatin1(name));
     t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
     VARIANT names{};
-    t->GetCurveSourceColumns(&names);
+    t->Equations().GetCurveSourceColumns(&names);
     EXPECT_EQ(Platform::Com::ReadBstrVector(&names), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     VariantClear(&names);
 }
@@ -177,7 +177,7 @@ TEST(UnknownGridRecalc, RecalculatingTellsTheHostOnceButNotWhileRowsAreCleared)
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
-    t->Recalculate();
+    t->Equations().Recalculate();
     EXPECT_EQ(recalibrated.count(), 1);
     // Deleting the blank recalculates the rows after it; the clearing tells the host once.
     recalibrated.clear();

@@ -73,7 +73,7 @@ TEST(UnknownGridRestore, ABlankCorrectsItsRowsAgain)
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
     t->UnDeleteRowWithRepeats(1, QStringLiteral("B"));
     expectShown(t, {{"B", "Blank", "0.100"}, {"S1", "Unknown", "0.400"}});
-    EXPECT_TRUE(t->IsBlankRow(1));
+    EXPECT_TRUE(t->Equations().IsBlankRow(1));
     // The restored blank's reading reaches the host as a reading of the row.
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added[0][0].toInt(), 1);

@@ -310,7 +310,7 @@ TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
         EXPECT_EQ(variantTexts(t->Results().GetDataSetCalcColNames()), QStringList{QStringLiteral("Diff")});
         // The curve never reads the external data set.
         Platform::Com::Variant sources;
-        t->GetCurveSourceColumns(&sources);
+        t->Equations().GetCurveSourceColumns(&sources);
         EXPECT_EQ(variantTexts(sources), QStringList{kA});
     }
 }
