@@ -73,7 +73,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             return TRUE;
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
-        DeleteTblRows(0, FALSE, TRUE, 0);
+        RowOperations().DeleteTblRows(0, FALSE, TRUE, 0);
         NumberRowHeaders();
         if (Grid() && !RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);

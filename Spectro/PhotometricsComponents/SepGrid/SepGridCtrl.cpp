@@ -78,6 +78,10 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
                        parent)
 {
     setWindowTitle(QString::fromUtf8(kSepTableName));
+    auto rows = std::make_unique<CSepSampleRows>(*this);
+    m_sampleRows = rows.get();
+    SetSampleRows(std::move(rows));
+    SetRowOperations(std::make_unique<CSepRowOperations>(*this, m_readings));
 }
 
 CSepGridCtrl::~CSepGridCtrl() = default;

@@ -20,6 +20,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepColumns.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridAutomation.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepReadings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepRowOperations.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleIds.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleRows.h"
 
@@ -121,43 +122,28 @@ public:
     }
     long UpdateFactorColumnsForRepeats(short row) override
     {
-        return m_sampleRows.CopyConcAndFactorFromRowAbove(row, TRUE);
+        return m_sampleRows->CopyConcAndFactorFromRowAbove(row, TRUE);
     }
 
     // ---- entry state ----
-    CSepSampleRows& SepRows() { return m_sampleRows; }
+    CSepSampleRows& SepRows() { return *m_sampleRows; }
     CSepSampleIds& SampleIds() { return m_sampleIds; }
     // After a table was made or read: no open repeat group, the current cell at row 1, the entry
     // state from the rows read.
     void InitEntryState();
-    void AutoFillNextSample(const QString&, short row, BOOL) override { m_sampleIds.FillAfterRead(row); }
 
     // ---- editing and keys ----
     BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    // A sample's laboratory, exclude and comments cells (and, typed by the user, its readings) are
-    // open; the rest is read-only.
-    void MakeCellsEditable(const QString& sampleId, short row) override;
     // Only a sample's row that is not the result row; otherwise the mark is cleared (FALSE).
     BOOL ToggleExclude(short row, short tablePos) override;
     // ExcludeSampleID without a value.
     void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
 
     // ---- deletion ----
-    // The result row goes only with all of the set's rows (527 otherwise, nothing deleted); the
-    // set's last sample takes the result row with it.
-    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
     // A sample whose repeats are still open: all its rows go (history when asked), the repeat
     // readings start again, and with automatic fill the set shrinks by one.
     void DeleteSampleWithRepeats(const QString& sampleId, BOOL history);
-    // 1 when the sample's rows went.
-    BOOL DeleteRowHelper(const QString& sampleId) override;
-    // Undo of a deletion: a sample (with repeats an average brings its repeats first), or the
-    // result row, which closes the grid again.
-    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
-    // A restored sample's cells shown again from the columns, then the SEP.
-    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // ---- clearing ----
-    void ClearTableSettings(BOOL full) override;
     // Back to a new table: the default columns, no rows, no calibration data, a set of 2.
     void ClearTable();
 
@@ -204,7 +190,8 @@ private:
     void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
 
     CSepColumns m_columns{*this};
-    CSepSampleRows m_sampleRows{*this};
+    // The installed sample-row part (SampleRows()), as the table's own.
+    CSepSampleRows* m_sampleRows = nullptr;
     CSepSampleIds m_sampleIds{*this};
     CSepCalculation m_sep{*this};
     CSepGridAutomation m_automation{*this};

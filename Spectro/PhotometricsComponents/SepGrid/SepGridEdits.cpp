@@ -36,7 +36,7 @@ BOOL CSepGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col,
         }
         // A row not read yet (empty, or an automatic ID): the set's limit, and under automatic fill
         // the stem the typed ID follows.
-        if ((View().SampleIdAtRow(row).isEmpty() || row > m_sampleRows.CountCompletedRows()) &&
+        if ((View().SampleIdAtRow(row).isEmpty() || row > m_sampleRows->CountCompletedRows()) &&
             m_sampleIds.Entered(row, col, text))
             return FALSE;
         tableModified();
@@ -128,7 +128,7 @@ void CSepGridCtrl::storeSampleId(CSampleIDColNode& ids, short row, const QString
             AddSampleAtRow(text, row);
             // A deleted row of the same ID would stand in the way of deleting this one.
             Model().PurgeDeletedSample(text);
-            MakeCellsEditable(text, row);
+            SampleRows().MakeCellsEditable(text, row);
             EntryState().m_bTableEmpty = FALSE;
             tableModified();
         }
@@ -143,11 +143,11 @@ void CSepGridCtrl::storeSampleId(CSampleIDColNode& ids, short row, const QString
     tableModified();
 }
 
-void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
+void CSepSampleRows::MakeCellsEditable(const QString& sampleId, short row)
 {
-    if (sampleId.isEmpty() || m_sep.IsSepResultRow(row))
+    if (sampleId.isEmpty() || m_table.Sep().IsSepResultRow(row))
         return;
-    for (const auto& column : Columns()) {
+    for (const auto& column : m_table.Columns()) {
         // The sample-ID cell keeps its own state.
         if (column->m_bDeleted || column->m_nTablePos < 1 || column->m_nColumnType == colSampleId)
             continue;
@@ -158,15 +158,15 @@ void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             locked = FALSE;
             break;
         case colConcentration:
-            locked = column->m_nColumnKind != kindLabConc;
+            locked = column->m_nColumnKind != CSepGridCtrl::kindLabConc;
             break;
         case colWavelength:
-            locked = EntryState().m_nDataAcquireMode != 0;
+            locked = m_table.EntryState().m_nDataAcquireMode != 0;
             break;
         default:
             break;
         }
-        View().MakeCellEditable(*column, row, column->m_nTablePos, locked);
+        m_table.View().MakeCellEditable(*column, row, column->m_nTablePos, locked);
     }
 }
 
@@ -224,7 +224,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Down:
         // A set with all its rows asks the host for a recalibration; beyond the set's rows there
         // is nothing to go down to.
-        if (col == 1 && !m_sampleRows.CanAddSampleRow())
+        if (col == 1 && !m_sampleRows->CanAddSampleRow())
             EntryState().SetRecalibrationPending(TRUE);
         if (col == 1 && int(row) >= m_sep.RowsOfSet())
             return TRUE;
@@ -237,7 +237,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         }
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
-        DeleteTblRows(0, FALSE, TRUE, 0);
+        RowOperations().DeleteTblRows(0, FALSE, TRUE, 0);
         NumberRowHeaders();
         if (!RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);

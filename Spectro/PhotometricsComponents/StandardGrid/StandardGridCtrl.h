@@ -21,6 +21,7 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardEntryRows.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridAutomation.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardReadings.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardRowOperations.h"
 
 #include <set>
 
@@ -79,26 +80,14 @@ public:
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
     BOOL IsStandardsTable() const override { return TRUE; }
-    void ClearTableSettings(BOOL full) override;
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
         ComputeForCurve(sampleName, columnName, row, value);
     }
-    // The sample's row as a single row, without undo.
-    BOOL DeleteRowHelper(const QString& sampleId) override;
     // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
     void ClearAllData(BOOL keepBlank) override;
-    void ClearAllRows() override { ClearAllData(FALSE); }
-    // With repeats an average goes with its repeat set (and statistics row); a repeat or statistics
-    // row stays, only deselected, unless the instrument has not finished its set, which then goes
-    // as a whole.
-    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
-    // Comments always editable; concentration (not on repeat, average and statistics rows in
-    // user entry) and weight factor (not on those rows nor once the row's data are locked)
-    // editable; readings only in user entry and not on average rows; the rest read-only.
-    void MakeCellsEditable(const QString& sampleId, short row) override;
     void UpdateColumnsToDigitFormat(int places) override;
     // The calibration part's answer (so AddCalcCurveParams answers 1 for an ignored record).
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
@@ -112,7 +101,7 @@ public:
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
     // After the stored table is in place: its rows locked and its next standard as after a reading.
-    void AfterLoad() override { m_entryRows.InitEntryState(); }
+    void AfterLoad() override { m_entryRows->InitEntryState(); }
     void Recalculate() override;
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
@@ -131,11 +120,6 @@ public:
     void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
     // An exclusion sent to the host may make the latest blank's exclusion due.
     void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
-    // A restored row's cells from the columns, and the row's calibration point again.
-    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
-    // Restores a deleted standard: an average with its repeats and statistics row, a blank with
-    // UnDeletedBlank. Nothing happens when the row already shows the ID.
-    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     // Rebuilds the sample's cells in the grid from the columns.
     void RefreshSampleRow(const QString& sampleId);
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
@@ -170,12 +154,8 @@ public:
         return m_calibration.CopyConcAndFactorFromRowAbove(row);
     }
     // Where entry stands, and the rows of a table just read.
-    CStandardEntryRows& EntryRows() { return m_entryRows; }
-    void SetRowEditability(const QString& sampleId, short row, BOOL readOnly) override
-    {
-        m_entryRows.SetRowCellsLocked(sampleId, row, readOnly);
-    }
-    void FindNextRowToRead(int fromStart) override { m_entryRows.UpdateEntryState(fromStart != 0); }
+    CStandardEntryRows& EntryRows() { return *m_entryRows; }
+    void FindNextRowToRead(int fromStart) override { m_entryRows->UpdateEntryState(fromStart != 0); }
 
     // ---- storage ----
     // A template keeps one row per standard (the single standard under a single-point
@@ -203,7 +183,8 @@ private:
     CStandardGridAutomation m_ownAutomation{*this};
     CStandardCellEdits m_cellEdits{*this};
     CStandardCalibration m_calibration{*this};
-    CStandardEntryRows m_entryRows{*this};
+    // The installed sample-row part (SampleRows()), as the table's own.
+    CStandardEntryRows* m_entryRows = nullptr;
     CStandardReadings m_readings{*this};
 };
 

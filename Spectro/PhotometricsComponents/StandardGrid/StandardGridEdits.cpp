@@ -19,19 +19,19 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
+void CStandardEntryRows::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
         return;
-    const short type = SampleRows().GetSampleIDType(row);
+    const short type = GetSampleIDType(row);
     // The first repeat is the standard's own row (its ID is the base name): it takes the
     // concentration that its repeat and average rows copy.
     const bool ownRow = type == sampleRepeat && CTableRepeatState::BaseSampleName(sampleId) == sampleId;
     const bool derived = (type == sampleRepeat && !ownRow) || type == sampleAverage || type == sampleStdDev ||
                          type == sampleStdErr || type == sampleStatMean || type == sampleBlankAverage;
-    CColumnNode* ids = Model().FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId);
     const bool dataLocked = ids && ids->GetCellReadStatus(sampleId);
-    SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
+    LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
         switch (column.m_nColumnType) {
         case colSampleId:
@@ -41,23 +41,23 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             locked = FALSE;
             break;
         case colConcentration:
-            locked = EntryState().m_nDataAcquireMode == 0 && derived;
-            if (double single = 0.0; m_calibration.GetSinglePointConc(single)) {
-                m_calibration.FillSinglePointConc(column, sampleId, row, single);
+            locked = m_table.EntryState().m_nDataAcquireMode == 0 && derived;
+            if (double single = 0.0; m_table.Calibration().GetSinglePointConc(single)) {
+                m_table.Calibration().FillSinglePointConc(column, sampleId, row, single);
                 locked = TRUE;
             }
             break;
         case colWavelength:
             locked =
-                EntryState().m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;
+                m_table.EntryState().m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;
             break;
         case colEquation:
             // A row whose data are not locked yet shows its value as soon as its operands have one.
             if (auto* equation = dynamic_cast<CEquationColNode*>(&column);
-                equation && !dataLocked && Grid() &&
-                Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty()) {
+                equation && !dataLocked && m_table.Grid() &&
+                m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty()) {
                 double value = kInvalidValue;
-                DoCustomEquation(*equation, row, value, TRUE);
+                m_table.DoCustomEquation(*equation, row, value, TRUE);
             }
             break;
         case colFactor:
@@ -152,7 +152,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         Model().PurgeDeletedSample(name);
         EntryState().m_bTableEmpty = FALSE;
         NotifyPagesChanged();
-        m_entryRows.AfterSampleIdEdit(name);
+        m_entryRows->AfterSampleIdEdit(name);
         return;
     }
     if (old == text)
@@ -168,7 +168,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
     EntryState().m_bTableEmpty = FALSE;
     tableModified();
-    m_entryRows.AfterSampleIdEdit(name);
+    m_entryRows->AfterSampleIdEdit(name);
 }
 
 } // namespace StandardGrid

@@ -71,9 +71,29 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableUnknown, kKind, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION),
                        parent)
 {
+    SetUndo(std::make_unique<CUnknownUndo>(*this));
+    SetRowOperations(std::make_unique<CUnknownRowOperations>(*this));
+    SetSampleRows(std::make_unique<CUnknownSampleRows>(*this, m_evaluation));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;
+
+CUnknownUndo::CUnknownUndo(CUnknownGridCtrl& table) : CTableUndo(table), m_table(table) {}
+
+CUnknownRowOperations::CUnknownRowOperations(CUnknownGridCtrl& table)
+    : CTableRowOperations(table), m_table(table)
+{
+}
+
+void CUnknownRowOperations::ClearAllRows()
+{
+    m_table.ClearAllRows(FALSE);
+}
+
+CUnknownSampleRows::CUnknownSampleRows(CUnknownGridCtrl& table, const CEquationEvaluation& evaluation)
+    : CTableSampleRows(table), m_table(table), m_evaluation(evaluation)
+{
+}
 
 // ---- row kinds ----
 

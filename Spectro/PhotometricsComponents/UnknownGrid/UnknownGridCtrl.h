@@ -24,6 +24,9 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridAutomation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownRowOperations.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownSampleRows.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownUndo.h"
 
 namespace UnknownGrid {
 
@@ -65,12 +68,8 @@ public:
     static constexpr short kMeanRowType = 8;
     static constexpr short kSDRowType = 10;
 
-    // ---- statistics rows and their deletion ----
+    // ---- statistics rows ----
     BOOL HasStatisticsColumns() override;
-    // Drops the undo history, then removes data-set calculations whose values are all gone.
-    void ResetUndoState() override;
-    void DeleteSample(const QString& sampleId) override;
-    void UnDeleteSample(const QString& sampleId) override;
     int GetColumnInsertPosition(int kind, int freeColumn) override;
     short FindGridColumnOfType(short kind) override;
 
@@ -100,17 +99,12 @@ public:
     {
         ComputeForCurve(sampleName, columnName, row, value);
     }
-    void MakeCellsEditable(const QString& sampleId, short row) override;
     void UpdateColumnsToDigitFormat(int places) override;
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
     void AfterLoad() override;
     void Recalculate() override;
-    // Cell by cell, as its column shows such a row; a blank corrects its rows again.
-    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
-    // A deleted row back in place; an average brings its repeats and spread row along.
-    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
     // wavelength cells of existing rows. FALSE without a sample-ID column.
@@ -161,9 +155,6 @@ public:
     using CPhotoTblCtrl::DoCustomEquation;
     // The wavelength columns less the external data-set ones, as an array of names.
     void GetCurveSourceColumns(VARIANT* out) override;
-    // Average rows take their repeats along; in user entry a single repeat is only hidden.
-    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
-    BOOL DeleteRowHelper(const QString& sampleId) override;
 
     // ---- evaluations and row states ----
     // Area (3), nothing (4) and three-wavelength (5) columns row by row for the measured samples,
@@ -180,13 +171,6 @@ public:
                          double value) override;
     // Every wavelength column but the external data-set ones marks the sample's cell as averaged.
     BOOL IsSampleAveraged(const QString& sampleId) override;
-    // Outside a recalculation, a complete row.
-    BOOL IsPostAnalysisRow(short row) override;
-    // An unknown or average sample that a statistics column started from.
-    BOOL HasDependentRows(const QString& sampleId) override;
-    // Deleted columns of the name give it up for good; a data-set calculation takes its source
-    // column along.
-    void PurgeDeletedColumn(const QString& name) override;
     // Takes a column out of the grid for good: its grid column, its width entry, and the positions
     // of the columns after it move up by one.
     BOOL PermanentlyDeleteColFromGrid(const QString& name, short gridColumn);
@@ -197,10 +181,8 @@ public:
 
     // ---- clearing ----
     void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
-    void ClearAllRows() override { ClearAllRows(FALSE); }
     // Deletes the sample rows; keepBlank keeps a blank that stands in row 1 with its reading.
     void ClearAllRows(BOOL keepBlank);
-    void ClearTableSettings(BOOL full) override;
 
     // ---- history ----
     using CPhotoTblCtrl::AddParameterHistory;
@@ -229,7 +211,6 @@ private:
     // The blank (as the blank manager names it) nearest above a row; empty when none.
     QString blankAbove(short row);
     BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
-    void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
     bool repeatGroupComplete(short row);
     // Samples read before the blank at blankRow arrived get its correction in the column.

@@ -68,7 +68,7 @@ TEST(TableRowOperations, AnAverageRowGoesWithItsRepeats)
         addTwoAveragedSamples(*t.t);
         for (ROWCOL row : c.selected)
             t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(row));
-        EXPECT_EQ(t->DeleteTblRows(0, FALSE, FALSE, 0), 1);
+        EXPECT_EQ(t->RowOperations().DeleteTblRows(0, FALSE, FALSE, 0), 1);
         EXPECT_EQ(shownIds(*t.t), c.left);
         for (int i = 0; i < c.left.size(); ++i)
             EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.left[i]), i + 1);
@@ -198,7 +198,7 @@ TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
             t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))),
                                    QStringLiteral("1.000"));
         t->SetAutoFillSelected(c.autoFill);
-        t->AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
+        t->RowOperations().AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
         EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
         t->Release();
     }

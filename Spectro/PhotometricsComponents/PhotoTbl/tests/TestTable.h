@@ -55,8 +55,6 @@ public:
     {
         calls.append(QStringLiteral("ComputeForCurveAll"));
     }
-    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
-    void MakeCellsEditable(const QString&, short) override {}
     QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
     void UpdateColumnsToDigitFormat(int) override {}
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
@@ -77,7 +75,6 @@ public:
     {
         calls.append(QStringLiteral("%1 %2").arg(code).arg(text));
     }
-    void ShowRestoredSampleRow(const QString&, short) override {}
     // A typed sample ID in an empty row makes the row a sample.
     void GetUserEdit(short row, short col, const QString& text, double value) override
     {
