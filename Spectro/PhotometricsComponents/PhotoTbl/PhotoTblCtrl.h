@@ -17,7 +17,10 @@
 // of a part that a derived table changes are the control's virtual members below, whose framework
 // form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
 // OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
-// through the control. The automation members a derived table answers
+// through the control. The row parts (Undo(), RowOperations(), SampleRows()) hold their steps as
+// their own virtual members instead: a derived table installs its subclass of the part in its
+// constructor (SetUndo, SetRowOperations, SetSampleRows), so that a step lives in one place. The
+// automation members a derived table answers
 // otherwise are the control's virtual members too; the automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table

@@ -2,7 +2,8 @@
 // every table implements (its names, sample types, where its columns go, its recalculation, its
 // user edits); the others answer neutrally (nothing, 0, FALSE or an empty text) until a table's
 // own behaviour overrides them. CPhotoTblCtrl calls them; the operations whose framework form
-// works on the table's own state are declared with the control.
+// works on the table's own state are declared with the control. The steps of deleting, restoring
+// and editing rows are the row parts' (TableUndo.h, TableRowOperations.h, TableSampleRows.h).
 #pragma once
 
 #include "Platform/Archive/Archive.h"

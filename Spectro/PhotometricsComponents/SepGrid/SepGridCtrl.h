@@ -8,7 +8,9 @@
 // dispatch rows call), Sep() (the set, the concentrations, the standard error of prediction and
 // the result row), SepColumns() (its columns and their places), SepRows() (where the samples stand
 // in the grid), SampleIds() (automatic and typed sample IDs) and the readings part (readings from
-// the instrument). The control's overrides of the framework's operations hand on to them.
+// the instrument). The control's overrides of the framework's operations hand on to them. SepRows()
+// is the sample-row part it installs, and its deletion, clearing and restoring of rows is its
+// row-operation part (SepRowOperations.h).
 //
 // User-interface thread only; no threads, no locks.
 #pragma once

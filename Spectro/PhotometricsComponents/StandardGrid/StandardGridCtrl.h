@@ -7,7 +7,9 @@
 // table just read), BlankCorrections() (the blanks' corrections of the standards after them), the
 // storing of accepted cell edits and the instrument's readings. A deletion of rows
 // (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
-// The framework's operations the table answers otherwise stay on the control and hand on to them.
+// EntryRows() is the sample-row part it installs, and its deletion, clearing and restoring of rows
+// is its row-operation part (StandardRowOperations.h). The framework's other operations the table
+// answers otherwise stay on the control and hand on to its parts.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once

@@ -8,7 +8,9 @@
 // columns and their automation members), StatisticsRows() (the statistics column's mean and SD
 // rows), the evaluation of its equation columns (EquationEvaluation.h), the walk to the next row
 // to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h). Its dispatch
-// rows call the parts; the framework operations it overrides hand their work to them.
+// rows call the parts; the framework operations it overrides hand their work to them. Its own
+// forms of the row steps are the row parts it installs (UnknownUndo.h, UnknownRowOperations.h,
+// UnknownSampleRows.h).
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
