@@ -228,8 +228,9 @@ void CSepRowOperations::UnDeleteRowWithRepeats(short row, const QString& sampleI
             const short first = short(row - m_table.RepeatState().m_nRepetitionCount);
             m_table.Undo().UnDeleteRowToTable(base, first, sampleRepeat);
             for (short n = 2; n <= m_table.RepeatState().m_nRepetitionCount; ++n)
-                m_table.Undo().UnDeleteRowToTable(QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n),
-                                          short(first + n - 1), sampleRepeat);
+                m_table.Undo().UnDeleteRowToTable(
+                    QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n), short(first + n - 1),
+                    sampleRepeat);
             m_table.Undo().UnDeleteRowToTable(sampleId, row, sampleAverage);
         } else {
             m_table.Undo().UnDeleteRowToTable(sampleId, row, -1);

@@ -52,7 +52,8 @@ BOOL CStandardRowOperations::DeleteRowHelper(const QString& sampleId)
     m_table.tableModified();
     m_table.NotifyPagesChanged();
     // The row read next comes into view.
-    const ROWCOL next = std::min<ROWCOL>(ROWCOL(m_table.RepeatState().m_nCurrentEntryRow + 1), m_table.Grid()->GetRowCount());
+    const ROWCOL next =
+        std::min<ROWCOL>(ROWCOL(m_table.RepeatState().m_nCurrentEntryRow + 1), m_table.Grid()->GetRowCount());
     if (const QModelIndex at = m_table.Grid()->IndexOf(next, 1); at.isValid())
         m_table.Grid()->scrollTo(at);
     m_table.Grid()->Redraw();

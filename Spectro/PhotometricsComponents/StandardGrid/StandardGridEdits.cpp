@@ -48,8 +48,8 @@ void CStandardEntryRows::MakeCellsEditable(const QString& sampleId, short row)
             }
             break;
         case colWavelength:
-            locked =
-                m_table.EntryState().m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;
+            locked = m_table.EntryState().m_nDataAcquireMode != 0 || type == sampleAverage ||
+                     type == sampleBlankAverage;
             break;
         case colEquation:
             // A row whose data are not locked yet shows its value as soon as its operands have one.

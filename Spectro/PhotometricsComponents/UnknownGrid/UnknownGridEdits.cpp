@@ -235,7 +235,7 @@ void CUnknownSampleRows::MakeCellsEditable(const QString& sampleId, short row)
                 cell && !resultRow && isValidValue(cell->m_dValue) && m_table.Grid() &&
                 m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty())
                 m_table.View().SetCellText(row, column.m_nTablePos,
-                                   FormatNumber(cell->m_dValue, m_table.EntryState().m_nDigitFormat));
+                                           FormatNumber(cell->m_dValue, m_table.EntryState().m_nDigitFormat));
             [[fallthrough]];
         case colConcentration:
             locked = type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||

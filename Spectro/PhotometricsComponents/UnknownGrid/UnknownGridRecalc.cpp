@@ -131,8 +131,8 @@ BOOL CUnknownRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, lon
                 continue;
             const short type = m_table.SampleRows().GetSampleIDType(at);
             // Typed repeats belong to their sample: one of them is only hidden.
-            if (m_table.RepeatState().m_nRepetitionCount > 1 && m_table.EntryState().m_nDataAcquireMode == 0 &&
-                hidesOnlyInUserEntry(type)) {
+            if (m_table.RepeatState().m_nRepetitionCount > 1 &&
+                m_table.EntryState().m_nDataAcquireMode == 0 && hidesOnlyInUserEntry(type)) {
                 m_table.Grid()->HideRows(ROWCOL(at), ROWCOL(at), TRUE);
                 continue;
             }

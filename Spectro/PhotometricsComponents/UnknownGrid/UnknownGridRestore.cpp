@@ -113,7 +113,8 @@ void CUnknownSampleRows::ShowRestoredSampleRow(const QString& sampleId, short ro
         const bool valid = ParseNumber(text, value) && isValidValue(value);
         const short kind = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;
         if (column.m_nColumnType == colExclude) {
-            m_table.View().SetExcludeCell(row, pos, m_table.Model().IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
+            m_table.View().SetExcludeCell(row, pos,
+                                          m_table.Model().IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
         } else if (column.m_nColumnType == colConcentration) {
             if (carriesNoResult(type) || (repeats && type == sampleRepeat))
                 text.clear();
@@ -128,7 +129,8 @@ void CUnknownSampleRows::ShowRestoredSampleRow(const QString& sampleId, short ro
             m_table.View().SetCellText(row, pos, text);
             m_table.SetHaveMeasurement(TRUE);
             if (!readingSent && valid &&
-                readingsOfColumnReported(m_table.Model(), m_table.EntryState().GetCurveColumnName(), column) &&
+                readingsOfColumnReported(m_table.Model(), m_table.EntryState().GetCurveColumnName(),
+                                         column) &&
                 m_table.EntryState().GetEventFlag()) {
                 readingSent = true;
                 emit m_table.AddedInstrumentData(row, column.m_strName, value);
@@ -149,8 +151,8 @@ void CUnknownSampleRows::ShowRestoredSampleRow(const QString& sampleId, short ro
             if (repeats && type == sampleRepeat)
                 text.clear();
             else if (text.isEmpty() && instrument &&
-                     (!repeats ||
-                      column.m_strName.compare(m_table.EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0))
+                     (!repeats || column.m_strName.compare(m_table.EntryState().GetCurveColumnName(),
+                                                           Qt::CaseInsensitive) == 0))
                 text = InvalidText();
             m_table.View().SetCellText(row, pos, text);
             if (!equationSent && valid && m_table.EntryState().GetEventFlag()) {
@@ -171,13 +173,12 @@ void CUnknownSampleRows::reapplyRestoredBlank(const QString& sampleId, short row
     // spread row follows a blank's average, when that row is back too.
     short blankRow = -1;
     QString blank = sampleId;
-    const bool spreadRows =
-        m_table.RepeatState().GetStatisticsRowSetting() != statsNone && m_table.RepeatState().m_nRepetitionCount > 1;
+    const bool spreadRows = m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
+                            m_table.RepeatState().m_nRepetitionCount > 1;
     if ((type == sampleBlank || type == kBlankAverageType) &&
         (!spreadRows || (type == sampleBlank && m_table.RepeatState().m_nRepetitionCount > 1)))
         blankRow = row;
-    else if (isSpreadType(type) && row > 1 &&
-             GetSampleIDType(short(row - 1)) == kBlankAverageType) {
+    else if (isSpreadType(type) && row > 1 && GetSampleIDType(short(row - 1)) == kBlankAverageType) {
         blankRow = short(row - 1);
         blank = m_table.View().SampleIdAtRow(blankRow);
     }

@@ -258,8 +258,8 @@ void CUnknownSampleRows::DeleteSample(const QString& sampleId)
             if (sd)
                 column.m_bHasSDRow = 0;
             const QString other = mean ? column.m_strSDRowName : column.m_strMeanRowName;
-            const bool otherPresent =
-                !other.isEmpty() && !sameName(other, sampleId) && m_table.Model().GetRowPosBySampleIdName(other) >= 1;
+            const bool otherPresent = !other.isEmpty() && !sameName(other, sampleId) &&
+                                      m_table.Model().GetRowPosBySampleIdName(other) >= 1;
             if (!otherPresent) {
                 // The column has lost its last result row.
                 m_table.Placement().HideColumnByName(column.m_strName);

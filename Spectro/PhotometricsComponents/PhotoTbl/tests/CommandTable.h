@@ -35,7 +35,8 @@ private:
         explicit Restoring(RestoringTable& table) : CTableRowOperations(table), m_table(table) {}
         void UnDeleteRowWithRepeats(short row, const QString& sampleId) override
         {
-            m_table.Undo().UnDeleteRowToTable(sampleId, row, m_table.Model().GetDeletedSampleIDType(sampleId));
+            m_table.Undo().UnDeleteRowToTable(sampleId, row,
+                                              m_table.Model().GetDeletedSampleIDType(sampleId));
         }
 
     private:

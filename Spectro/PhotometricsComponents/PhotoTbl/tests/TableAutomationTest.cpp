@@ -6,10 +6,10 @@
 #include <QSignalSpy>
 
 #include <cfloat>
-#include <memory>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 using namespace PhotoTbl;
 using PhotoTblTest::TestTable;

@@ -58,8 +58,8 @@ Outcome deleteSelected(const std::vector<int>& rows, BOOL undo, bool oneByOne)
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     QSignalSpy deleted(t.control, &CPhotoTblCtrl::DeletedRow);
     // The framework's walk takes the rows one at a time, the grid numbered again after each.
-    const BOOL done =
-        oneByOne ? t->RowOperations().CTableRowOperations::DeleteTblRows(0, FALSE, undo, 0) : t->RowOperations().DeleteTblRows(0, FALSE, undo, 0);
+    const BOOL done = oneByOne ? t->RowOperations().CTableRowOperations::DeleteTblRows(0, FALSE, undo, 0)
+                               : t->RowOperations().DeleteTblRows(0, FALSE, undo, 0);
     EXPECT_TRUE(done);
     Outcome out;
     for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)

@@ -79,8 +79,8 @@ Outcome deleteSelected(SHORT distribution, const QStringList& chosen, BOOL undo,
     select(t, chosen);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     QSignalSpy deleted(t.control, &CPhotoTblCtrl::DeletedRow);
-    const BOOL done =
-        oneByOne ? t->RowOperations().CTableRowOperations::DeleteTblRows(0, FALSE, undo, 0) : t->RowOperations().DeleteTblRows(0, FALSE, undo, 0);
+    const BOOL done = oneByOne ? t->RowOperations().CTableRowOperations::DeleteTblRows(0, FALSE, undo, 0)
+                               : t->RowOperations().DeleteTblRows(0, FALSE, undo, 0);
     EXPECT_TRUE(done);
     Outcome out;
     out.ids = texts(shownIds(t));
