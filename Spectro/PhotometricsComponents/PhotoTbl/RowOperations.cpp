@@ -116,10 +116,10 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             }
         }
     } catch (const CTableError&) {
-        ReportTableFailure(QStringLiteral("Table: m_table.DeleteTblRows()."));
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
         return 0;
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("Table: m_table.DeleteTblRows()."));
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
         return 0;
     }
     return 1;
@@ -315,7 +315,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         if (m_table.Grid())
             m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("Table: m_table.ClearTableSettings()."));
+        ReportTableFailure(QStringLiteral("Table: ClearTableSettings()."));
     }
 }
 
