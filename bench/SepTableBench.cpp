@@ -85,7 +85,7 @@ void BM_Delete500SelectedSamples(benchmark::State& state)
         rows.SetRows(1, 500);
         t->Grid()->SelectRange(rows, TRUE);
         state.ResumeTiming();
-        t->DeleteTblRows(0, FALSE, TRUE, 0);
+        t->RowOperations().DeleteTblRows(0, FALSE, TRUE, 0);
         state.PauseTiming();
         left = shownSamples(*t);
         t.reset();

@@ -94,7 +94,7 @@ void BM_Delete500SelectedRows(benchmark::State& state)
         rows.SetRows(1, 500);
         t->Grid()->SelectRange(rows, TRUE);
         state.ResumeTiming();
-        t->DeleteTblRows(0, FALSE, FALSE, 0);
+        t->RowOperations().DeleteTblRows(0, FALSE, FALSE, 0);
         state.PauseTiming();
         t.reset();
         state.ResumeTiming();
@@ -134,7 +134,7 @@ void BM_Delete500RowsOfRepeatedStandards(benchmark::State& state)
             t->Grid()->SelectRange(rows, TRUE);
         }
         state.ResumeTiming();
-        t->DeleteTblRows(0, FALSE, FALSE, 0);
+        t->RowOperations().DeleteTblRows(0, FALSE, FALSE, 0);
         state.PauseTiming();
         if (t->Grid()->GetRowCount() > TevGrid::ROWCOL(kRows - 500 + 1))
             state.SkipWithError("the rows did not go");

@@ -197,7 +197,7 @@ int CTableEquations::ComputeIntoRow(CEquationColNode& column, short row, double&
 
 int CTableEquations::DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
 {
-    if (m_table.IsPostAnalysisRow(row) || IsBlankRow(row))
+    if (m_table.SampleRows().IsPostAnalysisRow(row) || IsBlankRow(row))
         return -1;
     if (m_table.RepeatState().GetRepetitionCount() >= 2 && !m_table.RepeatState().IsAveraging())
         return 1;

@@ -27,7 +27,7 @@ HRESULT CDescripTask::Revert(CPhotoTblCtrl& table)
     if (m_edit)
         table.Undo().UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(true));
     else
-        table.UnDeleteRowWithRepeats(m_nRow, m_strText);
+        table.RowOperations().UnDeleteRowWithRepeats(m_nRow, m_strText);
     table.NumberRowHeaders();
     return S_OK;
 }
@@ -43,7 +43,7 @@ HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
     // row now, which must not go.
     const short row = table.Model().GetRowPosBySampleIdName(m_strText);
     if (row >= 1) {
-        table.DeleteTblRows(row, TRUE, FALSE, 0);
+        table.RowOperations().DeleteTblRows(row, TRUE, FALSE, 0);
         if (table.EntryState().GetEventFlag())
             emit table.DeletedRow(m_strText);
         table.AddRowHistory(m_strText, historyDeleted);

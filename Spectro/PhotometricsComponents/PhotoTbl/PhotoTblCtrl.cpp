@@ -144,7 +144,7 @@ int CPhotoTblCtrl::OnCreate()
     if (m_storage.ColumnsPending()) {
         m_storage.PlacePendingLoad();
     } else {
-        m_rowOperations.ResetTable();
+        m_rowOperations->ResetTable();
     }
     EntryState().m_bCreating = 0;
     return 0;
@@ -279,8 +279,8 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
     // first column makes it, as showing it would have.
     if (!m_created && OnCreate() != 0)
         return 0;
-    PurgeDeletedColumn(name);
-    ResetUndoState();
+    Undo().PurgeDeletedColumn(name);
+    Undo().ResetUndoState();
     try {
         ChangeLock lock(*this);
         const QString formula = text.isEmpty() ? tableString(IDS_UNKNOWN_FORMULA) : text;

@@ -249,15 +249,9 @@ public:
     CTableEquations& Equations() { return *m_equations; }
     const CTableEquations& Equations() const { return *m_equations; }
 
-    // ---- CTableUndo (the control holds it; what a table may change stays virtual here) ----
-    CTableUndo& Undo() { return m_undo; }
-    const CTableUndo& Undo() const { return m_undo; }
-    virtual void PurgeDeletedColumn(const QString& name) { m_undo.PurgeDeletedColumn(name); }
-    virtual void ResetUndoState() { m_undo.ResetUndoState(); }
-    virtual void RecordRowUndo(short row, int rowDeletion, const QString& sampleId)
-    {
-        m_undo.RecordRowUndo(row, rowDeletion, sampleId);
-    }
+    // ---- CTableUndo (the control holds it; a table changes its steps in a subclass it installs) ----
+    CTableUndo& Undo() { return *m_undo; }
+    const CTableUndo& Undo() const { return *m_undo; }
 
     // ---- CTableBlanks (the control holds it; a table installs its subclass with SetBlanks) ----
     CTableBlanks& Blanks() { return *m_blanks; }
@@ -280,29 +274,15 @@ public:
     }
     virtual BOOL HasAllWavelengthReadings(short row) { return m_repeatRows.HasAllWavelengthReadings(row); }
 
-    // ---- CTableRowOperations (the control holds it; what a table may change stays virtual here) ----
-    CTableRowOperations& RowOperations() { return m_rowOperations; }
-    const CTableRowOperations& RowOperations() const { return m_rowOperations; }
-    virtual void ClearAllRows() { m_rowOperations.ClearAllRows(); }
-    virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage)
-    {
-        m_rowOperations.AutoFillNextSample(sampleName, row, afterAverage);
-    }
-    virtual void ClearTableSettings(BOOL full) { m_rowOperations.ClearTableSettings(full); }
-    virtual BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
-    {
-        return m_rowOperations.DeleteTblRows(row, useRow, undo, extra);
-    }
+    // ---- CTableRowOperations (the control holds it; a table changes its steps in a subclass it
+    // installs) ----
+    CTableRowOperations& RowOperations() { return *m_rowOperations; }
+    const CTableRowOperations& RowOperations() const { return *m_rowOperations; }
 
-    // ---- CTableSampleRows (the control holds it; what a table may change stays virtual here) ----
-    CTableSampleRows& SampleRows() { return m_sampleRows; }
-    const CTableSampleRows& SampleRows() const { return m_sampleRows; }
-    virtual void DeleteSample(const QString& sampleId) { m_sampleRows.DeleteSample(sampleId); }
-    virtual void UnDeleteSample(const QString& sampleId) { m_sampleRows.UnDeleteSample(sampleId); }
-    virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly)
-    {
-        m_sampleRows.SetRowEditability(sampleId, row, readOnly);
-    }
+    // ---- CTableSampleRows (the control holds it; a table changes its steps in a subclass it
+    // installs) ----
+    CTableSampleRows& SampleRows() { return *m_sampleRows; }
+    const CTableSampleRows& SampleRows() const { return *m_sampleRows; }
 
 signals:
     // The table's events (numbers in IPhotoTable.h, TableEvent).
@@ -344,6 +324,10 @@ protected:
     void SetUserEntry(std::unique_ptr<CTableUserEntry> part) { m_userEntry = std::move(part); }
     // A table's own equation steps, installed in its constructor.
     void SetEquations(std::unique_ptr<CTableEquations> part) { m_equations = std::move(part); }
+    // A derived table's own forms of the parts' steps, installed by its constructor.
+    void SetSampleRows(std::unique_ptr<CTableSampleRows> part) { m_sampleRows = std::move(part); }
+    void SetRowOperations(std::unique_ptr<CTableRowOperations> part) { m_rowOperations = std::move(part); }
+    void SetUndo(std::unique_ptr<CTableUndo> part) { m_undo = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -387,12 +371,12 @@ private:
     CTableColumnPlacement m_placement{*this};
     CTableAutomation m_automation{*this};
     std::unique_ptr<CTableEquations> m_equations = std::make_unique<CTableEquations>(*this);
-    CTableSampleRows m_sampleRows{*this};
-    CTableRowOperations m_rowOperations{*this};
+    std::unique_ptr<CTableSampleRows> m_sampleRows = std::make_unique<CTableSampleRows>(*this);
+    std::unique_ptr<CTableRowOperations> m_rowOperations = std::make_unique<CTableRowOperations>(*this);
     CTableRepeatRows m_repeatRows{*this};
     std::unique_ptr<CTableUserEntry> m_userEntry = std::make_unique<CTableUserEntry>(*this);
     std::unique_ptr<CTableBlanks> m_blanks = std::make_unique<CTableBlanks>(*this);
-    CTableUndo m_undo{*this};
+    std::unique_ptr<CTableUndo> m_undo = std::make_unique<CTableUndo>(*this);
     CTableStorage m_storage{*this};
     CTableContextMenu m_contextMenu{*this};
     CTableClipboard m_clipboard{*this};

@@ -141,7 +141,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colExclude, QString());
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
-        m_table.MakeCellsEditable(name, row);
+        m_table.SampleRows().MakeCellsEditable(name, row);
         m_table.UpdateFactorColumnsForRepeats(row);
         const QString comment = m_table.GetAverageComment(RepeatState().m_nRepetitionCount);
         writeRowCell(row, colComments, comment);
@@ -208,7 +208,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         RepeatState().m_bAveraging = FALSE;
         m_table.FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
-        m_table.MakeCellsEditable(name, row);
+        m_table.SampleRows().MakeCellsEditable(name, row);
 
         RepeatState().m_bSDPending = RepeatState().m_nStatisticsRow == statsStdDev;
         RepeatState().m_bSEMPending = RepeatState().m_nStatisticsRow == statsStdErr;
@@ -235,7 +235,7 @@ void CTableRepeatRows::finishRepeatCycle(const QString& rowName, short row, BOOL
         RepeatState().m_nCurrentRepeat = repeat;
     if (m_table.Grid())
         m_table.Grid()->AcceptRowCountToken(row);
-    m_table.AutoFillNextSample(rowName, row, TRUE);
+    m_table.RowOperations().AutoFillNextSample(rowName, row, TRUE);
     RepeatState().m_nCurrentRepeat = 1;
 }
 
@@ -277,7 +277,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         writeRowCell(row, colConcentration, QString());
         const short rowType = m_table.GetSampleTypeFromText(typeText);
         m_table.Model().SetSampleType(name, rowType);
-        m_table.MakeCellsEditable(name, row);
+        m_table.SampleRows().MakeCellsEditable(name, row);
         writeRowCell(row, colComments, StatisticsComment(sd, RepeatState().m_nRepetitionCount));
 
         RepeatState().m_means.resize(size_t(RepeatState().m_averagedColumns.size()), kInvalidValue);
@@ -321,9 +321,9 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         RepeatState().m_bSDDone = RepeatState().m_bSEMDone = FALSE;
         m_table.FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
-        m_table.MakeCellsEditable(name, row);
+        m_table.SampleRows().MakeCellsEditable(name, row);
         m_table.Grid()->AcceptRowCountToken(row);
-        m_table.AutoFillNextSample(name, row, TRUE);
+        m_table.RowOperations().AutoFillNextSample(name, row, TRUE);
         (sd ? RepeatState().m_bSDPending : RepeatState().m_bSEMPending) = FALSE;
         ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() &&
                         m_table.EntryState().GetDataAcquireMode() == 0);

@@ -46,12 +46,12 @@ BOOL CTableRowOperations::DeleteSampleRow(const QString& sampleId, QStringList& 
 void CTableRowOperations::deleteOwnRow(const QString& sampleId, QStringList& names, short row,
                                        std::vector<short>& rows, BOOL recordUndo, bool blank)
 {
-    m_table.DeleteSample(sampleId);
+    m_table.SampleRows().DeleteSample(sampleId);
     RemoveNameFromList(names, sampleId);
     rows.push_back(row);
     if (recordUndo) {
         m_table.EntryState().SetUndoPendingFlag(1);
-        m_table.RecordRowUndo(row, 1, sampleId);
+        m_table.Undo().RecordRowUndo(row, 1, sampleId);
         if (!blank)
             m_table.AddRowHistory(sampleId, historyDeleted);
     }
@@ -63,7 +63,7 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
     const bool blank = withdrawDeletedBlank(m_table, row, sampleId);
     auto deleteRow = [&](short r) {
         const QString id = m_table.View().SampleIdAtRow(r);
-        m_table.DeleteSample(id);
+        m_table.SampleRows().DeleteSample(id);
         RemoveNameFromList(names, id);
         rows.push_back(r);
         m_table.AddRowHistory(id, historyDeleted);

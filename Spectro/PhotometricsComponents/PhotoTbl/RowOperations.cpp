@@ -18,7 +18,7 @@ namespace PhotoTbl {
 
 BOOL CTableRowOperations::DeleteTblRowsWithUndo(short row, BOOL undo)
 {
-    return m_table.DeleteTblRows(row, TRUE, undo, 0);
+    return DeleteTblRows(row, TRUE, undo, 0);
 }
 
 using TevGrid::ROWCOL;
@@ -116,10 +116,10 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             }
         }
     } catch (const CTableError&) {
-        ReportTableFailure(QStringLiteral("Table: m_table.DeleteTblRows()."));
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
         return 0;
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("Table: m_table.DeleteTblRows()."));
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
         return 0;
     }
     return 1;
@@ -135,7 +135,7 @@ void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
         const QString id = m_table.View().SampleIdAtRow(int(r));
         if (id.isEmpty() || CTableRepeatState::BaseSampleName(id) != base)
             continue;
-        m_table.DeleteSample(id);
+        m_table.SampleRows().DeleteSample(id);
         m_table.AddRowHistory(id, historyDeleted);
         collected.push_back(r);
     }
@@ -302,7 +302,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
             if (m_table.RepeatState().GetRepetitionCount() > 1)
                 m_table.RepeatRows().ClearRepeatData(FALSE);
             m_table.RepeatState().SetStatisticsRowSetting(statsNone);
-            m_table.ResetUndoState();
+            m_table.Undo().ResetUndoState();
             m_table.Blanks().BlankManager().ClearDeletedBlanks();
             m_table.Blanks().ResetBlanks();
         }
@@ -315,7 +315,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         if (m_table.Grid())
             m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("Table: m_table.ClearTableSettings()."));
+        ReportTableFailure(QStringLiteral("Table: ClearTableSettings()."));
     }
 }
 
@@ -330,7 +330,7 @@ void CTableRowOperations::ClearAllRows()
         for (const QString& id : names)
             if (const short row = m_table.Model().GetSampleIDCurrentTblPos(id); row >= 1)
                 DeleteTblRowsWithUndo(row, FALSE);
-        m_table.ClearTableSettings(TRUE);
+        ClearTableSettings(TRUE);
         m_table.AddHistoryText(historyClearedAll, tableString(IDS_ROW_DATA));
         m_table.Grid()->SetCurrentCell(1, 1);
     }

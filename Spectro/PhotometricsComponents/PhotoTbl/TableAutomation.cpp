@@ -200,7 +200,7 @@ LONG CTableAutomation::DeleteColumn(const QString& name)
     c->SetDeleted(TRUE);
     c->m_nColumnType = -1;
     c->m_nColumnKind = -1;
-    m_table.ResetUndoState();
+    m_table.Undo().ResetUndoState();
     m_table.Blanks().BlankManager().ClearDeletedBlanks();
     m_table.AddColumnHistory(name, 1);
     if (m_table.EntryState().GetCurveColumnName().compare(name, Qt::CaseInsensitive) == 0)
@@ -211,7 +211,7 @@ LONG CTableAutomation::DeleteColumn(const QString& name)
 
 LONG CTableAutomation::DeleteRow(const QString& sampleId)
 {
-    return m_table.DeleteRowHelper(sampleId) == 1 ? 0 : 1;
+    return m_table.RowOperations().DeleteRowHelper(sampleId) == 1 ? 0 : 1;
 }
 
 LONG CTableAutomation::SetDigitFormat(SHORT places)
@@ -662,7 +662,7 @@ LONG CTableAutomation::AddMenuItem(const QString&)
 
 void CPhotoTblCtrl::ClearAllData(BOOL keepBlank)
 {
-    ClearAllRows();
+    RowOperations().ClearAllRows();
 }
 
 LONG CTableAutomation::ShowAllRows(BOOL)

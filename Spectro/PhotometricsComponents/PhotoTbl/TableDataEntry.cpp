@@ -105,7 +105,7 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
         const bool withStatistics = GetTableKind() == tableUnknown && HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
         if (written && !(withStatistics && EntryState().IsRecalculationPending())) {
-            if (withStatistics && HasDependentRows(sampleId))
+            if (withStatistics && SampleRows().HasDependentRows(sampleId))
                 Equations().Recalculate();
             else if (RepeatState().GetRepetitionCount() < 2)
                 Equations().CalculateRowEquationCols(row, TRUE);
@@ -147,7 +147,7 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
                                     type == sampleStatStdDev;
             const QString text =
                 statistics ? QString() : FormatNumber(factor, m_table.EntryState().GetDigitFormat());
-            m_table.MakeCellsEditable(id, row);
+            m_table.SampleRows().MakeCellsEditable(id, row);
             m_table.UserEntry().GetUserEdit(row, column->m_nTablePos, text,
                                             statistics ? kInvalidValue : factor);
             // The column's factor is no typed one: the next factor the column is given replaces it.
@@ -193,7 +193,7 @@ BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
     Grid()->SetCellText(ROWCOL(row), 1, sampleId);
     UserEntry().GetUserEdit(short(row), 1, sampleId, kInvalidValue);
     Grid()->AcceptRowCountToken(empty);
-    ResetUndoState();
+    Undo().ResetUndoState();
     SetTableModified(TRUE);
     SaveState().m_bDirty = TRUE;
     Grid()->Redraw();

@@ -75,7 +75,7 @@ BOOL CTableUserEntry::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             return TRUE;
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
-        m_table.DeleteTblRows(0, FALSE, TRUE, 0);
+        m_table.RowOperations().DeleteTblRows(0, FALSE, TRUE, 0);
         m_table.NumberRowHeaders();
         if (m_table.Grid() && !m_table.RowOperations().IsAutoFillSelected() &&
             m_table.Grid()->GetRowCount() >= 1)

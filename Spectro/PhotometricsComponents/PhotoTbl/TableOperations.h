@@ -31,25 +31,21 @@ public:
     virtual void WriteConfigTail(CArchive&) {}
     virtual void ReadConfigTail(CArchive&) {}
     virtual void ApplyConfigTail() {}
-    // 1 when the sample's row was deleted.
-    virtual BOOL DeleteRowHelper(const QString& sampleId) = 0;
+
     virtual QString GetSampleTypeText(short type) = 0;
     virtual QString GetRepeatTypeText() { return {}; }
     virtual QString GetNewRowTypeText() { return {}; }
     // A repeat or average row at row takes over the factors of the row above it.
     virtual long UpdateFactorColumnsForRepeats(short row) { return 0; }
-    virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
     virtual QString GetPropertiesObjectName() = 0;
     virtual void UpdateColumnsToDigitFormat(int places) = 0;
 
-    virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
     virtual BOOL CanAddEntryRow() = 0;
     // After the stored columns are in place (the concrete tables recompute).
     virtual void AfterLoad() = 0;
     virtual short FindGridColumnOfType(short type) { return -1; }
     virtual short GetSampleTypeFromText(const QString& text) const { return -1; }
     virtual BOOL HasStatisticsColumns() { return FALSE; }
-    virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
     virtual BOOL IsStandardsTable() const { return FALSE; }
     // How a save that drops unmeasured samples (ConfirmUnmeasuredSamples) takes the row of a
     // sample that is not fully read, by the row's sample type: an average row keeps the sample
@@ -76,9 +72,6 @@ public:
                                      int code)
     {
     }
-    // Undo of a row deletion; the framework restores nothing.
-    virtual void UnDeleteRowWithRepeats(short row, const QString& sampleId) {}
-    virtual void ShowRestoredSampleRow(const QString& sampleId, short row) = 0;
 };
 
 } // namespace PhotoTbl

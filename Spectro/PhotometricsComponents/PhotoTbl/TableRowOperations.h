@@ -2,9 +2,9 @@
 // average row with its repeats, a sample with its statistics row), clearing every row and the
 // table's settings, showing or hiding repeat rows ("S&how Repeats"), the automatic sample IDs
 // (the next ID after a complete row, the ID typed into an edited row) and the mark of the next
-// sample to read. The control holds it (RowOperations()); the steps a derived table changes
-// (ClearAllRows, ClearTableSettings, DeleteTblRows, AutoFillNextSample) are the control's virtual
-// members, reached from here through the control; their framework forms are here.
+// sample to read, and the undo of a row's deletion. The control holds it (RowOperations()); a
+// derived table changes its virtual steps in a subclass it installs (SetRowOperations); their
+// framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -24,7 +24,7 @@ class CPhotoTblCtrl;
 class ORVEXA_EXPORT CTableRowOperations {
 public:
     explicit CTableRowOperations(CPhotoTblCtrl& table) : m_table(table) {}
-    ~CTableRowOperations() = default;
+    virtual ~CTableRowOperations() = default;
     CTableRowOperations(const CTableRowOperations&) = delete;
     CTableRowOperations& operator=(const CTableRowOperations&) = delete;
 
@@ -59,11 +59,11 @@ public:
     // The grid row of the sample's current repeat.
     short GetGridRowOfSample(const QString& sampleName) const;
     // Deletes every sample row, resets the table's settings and records "Row Data" (code 6).
-    void ClearAllRows();
+    virtual void ClearAllRows();
     // With automatic sample IDs: the row after a complete row (after an average, its average or
     // statistics row) gets the next ID when it has none.
-    void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
-    void ClearTableSettings(BOOL full);
+    virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
+    virtual void ClearTableSettings(BOOL full);
     // The entry and repeat counters, the blanks, every grid row but the first and the undo tasks
     // start over.
     void ResetTableState();
@@ -73,7 +73,12 @@ public:
     void DeleteRepeatRows(const std::vector<short>& rows, BOOL undo);
     // The given row (useRow) or the grid's selected rows; an average row goes with its repeats.
     // 1, or 0 after a failure.
-    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra);
+    virtual BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra);
+    // Deletes the sample's row (automation's DeleteRow); 1 when it was deleted. The framework
+    // deletes none (every concrete table answers its own).
+    virtual BOOL DeleteRowHelper(const QString& sampleId) { return FALSE; }
+    // Undo of a row deletion puts the sample back at row; the framework restores nothing.
+    virtual void UnDeleteRowWithRepeats(short row, const QString& sampleId) {}
     // After a sample-ID edit with automatic IDs: the typed ID (base name) to the derived table, or
     // the next automatic ID into the row when the cell was left empty. Always 0.
     BOOL AutoFillAfterEdit(short row, short mode);

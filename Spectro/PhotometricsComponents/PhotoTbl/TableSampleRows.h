@@ -1,9 +1,8 @@
 // CTableSampleRows: one sample's row in the grid and in the columns: its cells in every column
 // (made when missing, with the texts that a save keeps), its row number and visibility, its type,
 // which of its cells may be edited (locked once read), its read status, and deleting or restoring
-// the sample across the columns. The control holds it (SampleRows()); the steps a derived table
-// changes (DeleteSample, UnDeleteSample, SetRowEditability) are the control's virtual members,
-// reached from here through the control.
+// the sample across the columns. The control holds it (SampleRows()); a derived table changes its
+// virtual steps in a subclass it installs (SetSampleRows).
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -25,13 +24,23 @@ class CColumnNode;
 class ORVEXA_EXPORT CTableSampleRows {
 public:
     explicit CTableSampleRows(CPhotoTblCtrl& table) : m_table(table) {}
-    ~CTableSampleRows() = default;
+    virtual ~CTableSampleRows() = default;
     CTableSampleRows(const CTableSampleRows&) = delete;
     CTableSampleRows& operator=(const CTableSampleRows&) = delete;
 
-    // Virtual: a derived table keeps its result rows and columns in step.
-    void DeleteSample(const QString& sampleId);
-    void UnDeleteSample(const QString& sampleId);
+    // A derived table keeps its result rows and columns in step.
+    virtual void DeleteSample(const QString& sampleId);
+    virtual void UnDeleteSample(const QString& sampleId);
+    // The row's cells made editable or locked by the table's rules; the framework leaves them.
+    virtual void MakeCellsEditable(const QString& sampleId, short row) {}
+    // A sample an undo put back at row shown in it; the framework shows nothing (every concrete
+    // table shows its own).
+    virtual void ShowRestoredSampleRow(const QString& sampleId, short row) {}
+    // Whether the row holds data its equations are computed from (locked to them); FALSE here.
+    virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
+    // Whether other rows are computed from the sample (a typed value then recalculates the whole
+    // table); FALSE here.
+    virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
     void RenumberRows(short first, short last, short firstPos);
     BOOL HideSampleRow(const QString& sampleId, BOOL noRenumber);
     BOOL ShowSampleRow(const QString& sampleId, BOOL noRenumber);
@@ -60,7 +69,7 @@ public:
                       bool keepFixed);
     void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
                              int* columnCount = nullptr);
-    void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
+    virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
     void MarkAllCellsRead();
     BOOL CanEditCell(short row, short tablePos);
     short GetSampleIDType(short row) const;

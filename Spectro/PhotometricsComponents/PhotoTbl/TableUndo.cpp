@@ -92,7 +92,7 @@ void CTableUndo::ResetUndoState()
 void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sampleType)
 {
     try {
-        m_table.UnDeleteSample(sampleId);
+        m_table.SampleRows().UnDeleteSample(sampleId);
         if (m_table.Grid()) {
             const ROWCOL rows = m_table.Grid()->GetRowCount();
             // A row beyond the grid goes in front of its last (entry) row.
@@ -110,7 +110,7 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
             m_table.SampleRows().RenumberRows(short(row + 1), short(m_table.Grid()->GetRowCount()),
                                               short(row + 1));
         }
-        m_table.ShowRestoredSampleRow(sampleId, row);
+        m_table.SampleRows().ShowRestoredSampleRow(sampleId, row);
         const bool blank = sampleType == sampleBlank || sampleType == kBlankAverageType;
         if (blank && m_table.Model().IsSampleIdExcludeBitOn(sampleId) != 0) {
             m_table.Blanks().ApplyBlankToFollowingRows(row, TRUE, TRUE);

@@ -1,8 +1,8 @@
 // CTableUndo: the table's changes in the container's undo list: an edited cell (undo puts the old
 // text back, redo the new one), a deleted row that undo puts back into the grid, a change of a
 // range of grid rows run as one step, and dropping the table's tasks. The control holds it (Undo());
-// the steps a derived table changes (PurgeDeletedColumn, ResetUndoState, RecordRowUndo) are the
-// control's virtual members, reached from here through the control; their framework forms are here.
+// a derived table changes its virtual steps (PurgeDeletedColumn, ResetUndoState, RecordRowUndo) in
+// a subclass it installs (SetUndo); their framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -22,7 +22,7 @@ class CGridTransaction;
 class ORVEXA_EXPORT CTableUndo {
 public:
     explicit CTableUndo(CPhotoTblCtrl& table) : m_table(table) {}
-    ~CTableUndo() = default;
+    virtual ~CTableUndo() = default;
     CTableUndo(const CTableUndo&) = delete;
     CTableUndo& operator=(const CTableUndo&) = delete;
 
@@ -30,7 +30,7 @@ public:
     void UpdateTableUndoRedoTask(short row, short tablePos, const QString& text);
     // The undo list's text for a change of a column type's cell (row deletions: "Deleted row - ").
     static QString GetUndoDescription(short columnType);
-    void PurgeDeletedColumn(const QString& name);
+    virtual void PurgeDeletedColumn(const QString& name);
     // Runs the change on the grid rows first to last as one undo step described by the string
     // descriptionId: the selection is reset, the change applied, the rows redrawn, its second step
     // run, the rows redrawn again.
@@ -41,9 +41,9 @@ public:
     void RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
                             const QString& oldText);
     // A deleted row for undo (only while undo is pending), with DeletedRow.
-    void RecordRowUndo(short row, int rowDeletion, const QString& sampleId);
+    virtual void RecordRowUndo(short row, int rowDeletion, const QString& sampleId);
     // Drops the control's undo tasks and the records of deleted blanks.
-    void ResetUndoState();
+    virtual void ResetUndoState();
     // Puts a deleted sample back into a new grid row at row.
     void UnDeleteRowToTable(const QString& sampleId, short row, short sampleType);
 

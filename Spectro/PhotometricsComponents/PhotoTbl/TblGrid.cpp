@@ -361,7 +361,7 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
         }
         AddEntryRows(0);
     } else if (b == 1) {
-        c.ClearTableSettings(FALSE);
+        c.RowOperations().ClearTableSettings(FALSE);
     } else {
         ROWCOL examined = b - 1;
         if (c.RepeatState().GetRepetitionCount() > 1 && examined >= 1) {

@@ -97,7 +97,7 @@ void CTableStorage::RestorePostAnalysisRows(int, int count, const QStringList& i
 {
     for (int i = std::max(0, start); i < count && i < ids.size(); ++i)
         if (!ids[i].isEmpty())
-            m_table.UnDeleteSample(ids[i]);
+            m_table.SampleRows().UnDeleteSample(ids[i]);
 }
 
 BOOL CTableStorage::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids)
@@ -112,7 +112,7 @@ BOOL CTableStorage::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QString
                 kept = true;
                 continue;
             }
-            m_table.DeleteSample(id);
+            m_table.SampleRows().DeleteSample(id);
         }
         return TRUE;
     } catch (const CTableError&) {
@@ -142,11 +142,11 @@ short CTableStorage::DeleteAllSampleDuplicatesFromTemplateFile(int count, const 
                     if (!blankRepeat && !known(id))
                         add(id);
                 } else {
-                    m_table.DeleteSample(id);
+                    m_table.SampleRows().DeleteSample(id);
                     ++deleted;
                 }
             } else if (blankRepeat) {
-                m_table.DeleteSample(id);
+                m_table.SampleRows().DeleteSample(id);
                 ++deleted;
             } else if (!known(id)) {
                 add(id);

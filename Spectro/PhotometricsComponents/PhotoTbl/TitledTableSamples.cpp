@@ -84,7 +84,7 @@ void CTitledSampleRows::UnDeleteLeftOut(const QStringList& ids)
         return;
     for (const QString& id : ids)
         if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
-            m_table.UnDeleteSample(id);
+            m_table.SampleRows().UnDeleteSample(id);
 }
 
 bool CTitledSampleRows::RestoreDeletedRow(const QString& sampleId, short row, short type)
@@ -221,7 +221,7 @@ void CTitledSampleRows::PlaceSampleRow(const QString& name, short row, short sam
     if (ownCells)
         ownCells();
     if (editable)
-        m_table.MakeCellsEditable(name, row);
+        m_table.SampleRows().MakeCellsEditable(name, row);
     if (row >= m_table.Grid()->GetEntryRowCount())
         m_table.Grid()->AddEntryRow();
     m_table.EntryState().m_bHasRowData = TRUE;

@@ -150,7 +150,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
             if (auto* cell = dynamic_cast<CWaveLengthData*>(column->FindCell(sampleName)))
                 cell->m_nRepeatPos = m_table.RepeatState().GetCurrentRepeat();
         m_table.Equations().ComputeForCurveAll(sampleName, columnName, row, value);
-        m_table.MakeCellsEditable(sampleName, row);
+        m_table.SampleRows().MakeCellsEditable(sampleName, row);
         m_table.SampleRows().SetSampleReadStatus(sampleName, columnName, TRUE);
         if (!typeText.isEmpty())
             m_table.Model().SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
@@ -158,7 +158,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
         if (row == m_table.Grid()->GetEntryRowCount())
             m_table.Grid()->AcceptRowCountToken(row);
         if (m_table.RepeatState().GetRepetitionCount() < 2)
-            m_table.AutoFillNextSample(sampleName, row, FALSE);
+            m_table.RowOperations().AutoFillNextSample(sampleName, row, FALSE);
         if (m_table.RepeatState().GetRepetitionCount() < 2 && EntryState().m_bEventFlag)
             emit m_table.AddedInstrumentData(m_table.Model().GetSampleIDCurrentTblPos(sampleName), columnName,
                                              value);
@@ -216,7 +216,7 @@ void CTableUserEntry::SetUpRepeatRow(short row)
     if (const short typePos = m_table.Model().GetTypeColumnTblPos(); typePos >= 1)
         m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
     m_table.Model().SetSampleType(name, above);
-    m_table.MakeCellsEditable(name, row);
+    m_table.SampleRows().MakeCellsEditable(name, row);
     if (EntryState().m_nDataAcquireMode == 0)
         m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
     if (const short excludePos = m_table.Model().GetLastColumnTblPosOfType(colExclude); excludePos >= 1)

@@ -133,9 +133,10 @@ void CSepGridAutomation::ClearAllData()
     m_table.EntryState().SetEventFlag(FALSE);
     {
         const CSepGridCtrl::ChangeLock lock(m_table);
-        m_table.Model().ForEachUndeletedSampleRow(
-            [this](const QString&, short row) { m_table.DeleteTblRows(row, TRUE, FALSE, 0); });
-        m_table.ClearTableSettings(TRUE);
+        m_table.Model().ForEachUndeletedSampleRow([this](const QString&, short row) {
+            m_table.RowOperations().DeleteTblRows(row, TRUE, FALSE, 0);
+        });
+        m_table.RowOperations().ClearTableSettings(TRUE);
         m_table.History().Send(historyClearedAll, sepString(IDS_SEP_ROW_DATA), QString());
     }
     if (m_table.Grid())

@@ -8,15 +8,15 @@ namespace SepGrid {
 
 using namespace PhotoTbl;
 
-void CSepGridCtrl::ClearTableSettings(BOOL full)
+void CSepRowOperations::ClearTableSettings(BOOL full)
 {
-    if (Grid() && Grid()->GetRowCount() == 0)
-        RepeatState().SetCurrentEntryRow(1);
-    CPhotoTblCtrl::ClearTableSettings(full);
+    if (m_table.Grid() && m_table.Grid()->GetRowCount() == 0)
+        m_table.RepeatState().SetCurrentEntryRow(1);
+    CTableRowOperations::ClearTableSettings(full);
     if (full) {
-        RowOperations().ResetTableState();
-        Sep().SetSampleCount(CSepCalculation::kNewSetSize);
-        NotifyPagesChanged();
+        ResetTableState();
+        m_table.Sep().SetSampleCount(CSepCalculation::kNewSetSize);
+        m_table.NotifyPagesChanged();
     }
 }
 
@@ -39,7 +39,7 @@ void CSepGridCtrl::ClearTable()
         // The curve's column went with the columns: new settings are taken as the first ones.
         EntryState().SetCurveColumnName(QString());
         NotifyPagesChanged();
-        ClearTableSettings(TRUE);
+        RowOperations().ClearTableSettings(TRUE);
     }
     if (Grid())
         Grid()->Redraw();

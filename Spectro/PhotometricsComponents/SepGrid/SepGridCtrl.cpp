@@ -80,6 +80,10 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
     SetUserEntry(std::make_unique<CSepReadings>(*this));
     SetEquations(std::make_unique<CSepCalculation>(*this));
     setWindowTitle(QString::fromUtf8(kSepTableName));
+    auto rows = std::make_unique<CSepSampleRows>(*this);
+    m_sampleRows = rows.get();
+    SetSampleRows(std::move(rows));
+    SetRowOperations(std::make_unique<CSepRowOperations>(*this, Readings()));
 }
 
 CSepGridCtrl::~CSepGridCtrl() = default;

@@ -7,10 +7,11 @@
 // SepAutomation() (the members of ISepGrid.h that the framework does not answer, which its
 // dispatch rows call), Sep() (the set, the concentrations, the standard error of prediction and
 // the result row; installed as the table's Equations()), SepColumns() (its columns and their
-// places), SepRows() (where the samples stand in the grid), SampleIds() (automatic and typed
-// sample IDs) and Readings() (its installed user entry: readings from the instrument, typed texts,
-// the exclude mark and the keys). The control's overrides of the framework's operations hand on
-// to them.
+// places), SepRows() (where the samples stand in the grid; installed as the table's SampleRows()),
+// SampleIds() (automatic and typed sample IDs) and Readings() (its installed user entry: readings
+// from the instrument, typed texts, the exclude mark and the keys); its deletion, clearing and
+// restoring of rows is its row-operation part (SepRowOperations.h). The control's overrides of the
+// framework's operations hand on to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -22,6 +23,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepColumns.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridAutomation.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepReadings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepRowOperations.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleIds.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleRows.h"
 
@@ -102,39 +104,21 @@ public:
     CSepReadings& Readings() { return static_cast<CSepReadings&>(UserEntry()); }
     long UpdateFactorColumnsForRepeats(short row) override
     {
-        return m_sampleRows.CopyConcAndFactorFromRowAbove(row, TRUE);
+        return m_sampleRows->CopyConcAndFactorFromRowAbove(row, TRUE);
     }
 
     // ---- entry state ----
-    CSepSampleRows& SepRows() { return m_sampleRows; }
+    CSepSampleRows& SepRows() { return *m_sampleRows; }
     CSepSampleIds& SampleIds() { return m_sampleIds; }
     // After a table was made or read: no open repeat group, the current cell at row 1, the entry
     // state from the rows read.
     void InitEntryState();
-    void AutoFillNextSample(const QString&, short row, BOOL) override { m_sampleIds.FillAfterRead(row); }
-
-    // ---- editing ----
-    // A sample's laboratory, exclude and comments cells (and, typed by the user, its readings) are
-    // open; the rest is read-only.
-    void MakeCellsEditable(const QString& sampleId, short row) override;
-
 
     // ---- deletion ----
-    // The result row goes only with all of the set's rows (527 otherwise, nothing deleted); the
-    // set's last sample takes the result row with it.
-    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
     // A sample whose repeats are still open: all its rows go (history when asked), the repeat
     // readings start again, and with automatic fill the set shrinks by one.
     void DeleteSampleWithRepeats(const QString& sampleId, BOOL history);
-    // 1 when the sample's rows went.
-    BOOL DeleteRowHelper(const QString& sampleId) override;
-    // Undo of a deletion: a sample (with repeats an average brings its repeats first), or the
-    // result row, which closes the grid again.
-    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
-    // A restored sample's cells shown again from the columns, then the SEP.
-    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // ---- clearing ----
-    void ClearTableSettings(BOOL full) override;
     // Back to a new table: the default columns, no rows, no calibration data, a set of 2.
     void ClearTable();
 
@@ -168,7 +152,8 @@ private:
     void showUncomputedCellsEmpty();
 
     CSepColumns m_columns{*this};
-    CSepSampleRows m_sampleRows{*this};
+    // The installed sample-row part (SampleRows()), as the table's own.
+    CSepSampleRows* m_sampleRows = nullptr;
     CSepSampleIds m_sampleIds{*this};
     CSepGridAutomation m_automation{*this};
 };

@@ -37,24 +37,34 @@ void removeRowRuns(CTblGrid& grid, std::vector<ROWCOL> rows)
 
 } // namespace
 
-BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
+CSepRowOperations::CSepRowOperations(CSepGridCtrl& table, CSepReadings& readings)
+    : CTableRowOperations(table), m_table(table), m_readings(readings)
 {
-    if (!Grid())
+}
+
+void CSepRowOperations::AutoFillNextSample(const QString&, short row, BOOL)
+{
+    m_table.SampleIds().FillAfterRead(row);
+}
+
+BOOL CSepRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
+{
+    if (!m_table.Grid())
         return FALSE;
     try {
-        std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
+        std::vector<ROWCOL> listed = m_table.TitledRows().RowsToDelete(row, useRow);
         std::sort(listed.begin(), listed.end());
-        std::vector<CSepSampleRows::DeletionGroup> groups = m_sampleRows.DeletionGroups(listed);
+        std::vector<CSepSampleRows::DeletionGroup> groups = m_table.SepRows().DeletionGroups(listed);
         const short resultRow =
-            std::max<short>(0, Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
+            std::max<short>(0, m_table.Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
         const auto isResult = [resultRow](const CSepSampleRows::CSepSampleRows::DeletionGroup& g) {
             return g.anchor == resultRow;
         };
         const bool resultSelected = resultRow > 0 && std::any_of(groups.begin(), groups.end(), isResult);
         // The set's rows still in the table beside the result row, and those going.
         int remaining = 0;
-        for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-            if (short(r) != resultRow && !View().SampleIdAtRow(int(r)).isEmpty())
+        for (ROWCOL r = 1; r <= m_table.Grid()->GetRowCount(); ++r)
+            if (short(r) != resultRow && !m_table.View().SampleIdAtRow(int(r)).isEmpty())
                 ++remaining;
         int going = 0;
         int samples = 0;
@@ -67,8 +77,8 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         bool resultGoes = resultSelected;
         if (resultSelected) {
             if (going < remaining) {
-                ShowTableMessage(IDS_SEP_RESULT_ROW_KEPT);
-                Grid()->ClearSelection();
+                m_table.ShowTableMessage(IDS_SEP_RESULT_ROW_KEPT);
+                m_table.Grid()->ClearSelection();
                 return FALSE;
             }
         } else if (resultRow > 0 && remaining > 0 && going >= remaining) {
@@ -78,8 +88,8 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         }
         bool openSampleGone = false;
         {
-            const ChangeLock lock(*this);
-            Grid()->ClearSelection();
+            const CSepGridCtrl::ChangeLock lock(m_table);
+            m_table.Grid()->ClearSelection();
             std::sort(groups.begin(), groups.end(),
                       [](const CSepSampleRows::CSepSampleRows::DeletionGroup& a,
                          const CSepSampleRows::CSepSampleRows::DeletionGroup& b) {
@@ -89,42 +99,42 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             for (const CSepSampleRows::CSepSampleRows::DeletionGroup& g : groups) {
                 // Where the group's anchor stood once the groups above it had gone: there it comes back.
                 const short place = short(g.anchor - short(gone.size()));
-                const QString anchorId = View().SampleIdAtRow(g.anchor);
+                const QString anchorId = m_table.View().SampleIdAtRow(g.anchor);
                 for (short r : g.rows) {
-                    const QString id = View().SampleIdAtRow(r);
-                    DeleteSample(id);
+                    const QString id = m_table.View().SampleIdAtRow(r);
+                    m_table.SampleRows().DeleteSample(id);
                     // Rows cleared along with the table leave no history of their own.
                     if (undo && r != g.anchor)
-                        AddRowHistory(id, historyDeleted);
+                        m_table.AddRowHistory(id, historyDeleted);
                 }
                 if (g.openSample) {
                     openSampleGone = true;
                     if (undo)
-                        AddRowHistory(anchorId, historyDeleted);
+                        m_table.AddRowHistory(anchorId, historyDeleted);
                 } else if (undo) {
-                    EntryState().SetUndoPending(TRUE);
-                    RecordRowUndo(place, 1, anchorId);
-                    AddRowHistory(anchorId, historyDeleted);
+                    m_table.EntryState().SetUndoPending(TRUE);
+                    m_table.Undo().RecordRowUndo(place, 1, anchorId);
+                    m_table.AddRowHistory(anchorId, historyDeleted);
                 }
                 gone.insert(gone.end(), g.rows.begin(), g.rows.end());
             }
-            removeRowRuns(*Grid(), std::move(gone));
+            removeRowRuns(*m_table.Grid(), std::move(gone));
             if (openSampleGone)
-                Readings().Reset();
+                m_readings.Reset();
             // The result row leaves no entry row below it, so a whole set that goes takes every
             // row: the next set starts from an entry row as in a new table.
-            if (Grid()->GetRowCount() == 0) {
-                Grid()->SetEntryRowCount(0);
-                Grid()->AddEntryRows(0);
-                EntryState().SetGridRows(Grid()->GetEntryRowCount());
+            if (m_table.Grid()->GetRowCount() == 0) {
+                m_table.Grid()->SetEntryRowCount(0);
+                m_table.Grid()->AddEntryRows(0);
+                m_table.EntryState().SetGridRows(m_table.Grid()->GetEntryRowCount());
             }
         }
-        Sep().SamplesDeleted(samples, resultGoes);
-        tableModified();
-        NotifyPagesChanged();
-        m_sampleIds.UpdateNextSample();
+        m_table.Sep().SamplesDeleted(samples, resultGoes);
+        m_table.tableModified();
+        m_table.NotifyPagesChanged();
+        m_table.SampleIds().UpdateNextSample();
         if (!resultGoes)
-            Sep().UpdateSepResult(TRUE);
+            m_table.Sep().UpdateSepResult(TRUE);
         return TRUE;
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("SepGridCtl: DeleteTblRows()."));
@@ -138,7 +148,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history)
 {
     const short first = Model().GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sampleId));
-    const std::vector<short> rows = m_sampleRows.RowsOfSample(sampleId, std::max<short>(first, 1));
+    const std::vector<short> rows = m_sampleRows->RowsOfSample(sampleId, std::max<short>(first, 1));
     if (rows.empty() || !Grid())
         return;
     {
@@ -147,7 +157,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
         for (short r : rows)
             ids.append(View().SampleIdAtRow(r));
         for (const QString& id : ids) {
-            DeleteSample(id);
+            SampleRows().DeleteSample(id);
             if (history)
                 AddRowHistory(id, historyDeleted);
         }
@@ -157,32 +167,32 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
     Sep().SamplesDeleted(1, false);
 }
 
-BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
+BOOL CSepRowOperations::DeleteRowHelper(const QString& sampleId)
 {
     try {
-        if (!sampleIdColumn() || sampleId.isEmpty() || !Grid())
+        if (!m_table.sampleIdColumn() || sampleId.isEmpty() || !m_table.Grid())
             throw std::bad_alloc();
-        const short row = Model().GetRowPosBySampleIdName(sampleId);
+        const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
         if (row < 1)
             return 0;
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
         // Deleted cells stay in the columns for undo: the rows still read say what is left.
-        if (m_sampleRows.CountCompletedRows() == 0) {
-            if (!View().SampleIdAtRow(1).isEmpty())
-                SetHaveMeasurement(FALSE);
+        if (m_table.SepRows().CountCompletedRows() == 0) {
+            if (!m_table.View().SampleIdAtRow(1).isEmpty())
+                m_table.SetHaveMeasurement(FALSE);
             else
                 ClearTableSettings(FALSE);
         }
-        ResetUndoState();
-        if (RowOperations().IsAutoFillSelected() && RepeatState().m_nRepetitionCount >= 2)
-            if (const int empty = Grid()->FindFirstEmptyRow(); empty >= 1)
-                AutoFillSampleIds(short(empty), TRUE);
-        tableModified();
-        NotifyPagesChanged();
-        const ROWCOL shown = std::min<ROWCOL>(ROWCOL(row), Grid()->GetRowCount());
+        m_table.Undo().ResetUndoState();
+        if (IsAutoFillSelected() && m_table.RepeatState().m_nRepetitionCount >= 2)
+            if (const int empty = m_table.Grid()->FindFirstEmptyRow(); empty >= 1)
+                m_table.AutoFillSampleIds(short(empty), TRUE);
+        m_table.tableModified();
+        m_table.NotifyPagesChanged();
+        const ROWCOL shown = std::min<ROWCOL>(ROWCOL(row), m_table.Grid()->GetRowCount());
         if (shown >= 1)
-            Grid()->SetCurrentCellView(shown, 1);
-        Grid()->Redraw();
+            m_table.Grid()->SetCurrentCellView(shown, 1);
+        m_table.Grid()->Redraw();
         return result;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("SepGridCtl:DeleteRowHelper()."));
@@ -190,50 +200,51 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
     return 0;
 }
 
-void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
+void CSepRowOperations::UnDeleteRowWithRepeats(short row, const QString& sampleId)
 {
-    if (!Grid() || View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+    if (!m_table.Grid() || m_table.View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
         return;
-    const short type = Model().GetDeletedSampleIDType(sampleId);
+    const short type = m_table.Model().GetDeletedSampleIDType(sampleId);
     if (type == sampleSepResult) {
-        Undo().UnDeleteRowToTable(sampleId, row, sampleSepResult);
+        m_table.Undo().UnDeleteRowToTable(sampleId, row, sampleSepResult);
         // Nothing follows the result row.
-        const short at = Model().GetRowPosBySampleIdName(sampleId);
+        const short at = m_table.Model().GetRowPosBySampleIdName(sampleId);
         std::vector<ROWCOL> after;
-        for (ROWCOL r = ROWCOL(at) + 1; at >= 1 && r <= Grid()->GetRowCount(); ++r)
-            if (View().SampleIdAtRow(int(r)).isEmpty())
+        for (ROWCOL r = ROWCOL(at) + 1; at >= 1 && r <= m_table.Grid()->GetRowCount(); ++r)
+            if (m_table.View().SampleIdAtRow(int(r)).isEmpty())
                 after.push_back(r);
         if (!after.empty())
-            Grid()->RemoveRows(after);
-        Grid()->SetEntryRowCount(short(Grid()->GetRowCount()));
-        SetHaveMeasurement(TRUE);
-        EntryState().m_bHasRowData = TRUE;
-        Sep().UpdateSepResult(TRUE);
-    } else if (RepeatState().m_nRepetitionCount < 2) {
-        Undo().UnDeleteRowToTable(sampleId, row, sampleValidation);
+            m_table.Grid()->RemoveRows(after);
+        m_table.Grid()->SetEntryRowCount(short(m_table.Grid()->GetRowCount()));
+        m_table.SetHaveMeasurement(TRUE);
+        m_table.EntryState().m_bHasRowData = TRUE;
+        m_table.Sep().UpdateSepResult(TRUE);
+    } else if (m_table.RepeatState().m_nRepetitionCount < 2) {
+        m_table.Undo().UnDeleteRowToTable(sampleId, row, sampleValidation);
     } else {
-        const ChangeLock lock(*this);
+        const CSepGridCtrl::ChangeLock lock(m_table);
         if (type == sampleAverage) {
             const QString base = CTableRepeatState::BaseSampleName(sampleId);
-            const short first = short(row - RepeatState().m_nRepetitionCount);
-            Undo().UnDeleteRowToTable(base, first, sampleRepeat);
-            for (short n = 2; n <= RepeatState().m_nRepetitionCount; ++n)
-                Undo().UnDeleteRowToTable(QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n),
-                                          short(first + n - 1), sampleRepeat);
-            Undo().UnDeleteRowToTable(sampleId, row, sampleAverage);
+            const short first = short(row - m_table.RepeatState().m_nRepetitionCount);
+            m_table.Undo().UnDeleteRowToTable(base, first, sampleRepeat);
+            for (short n = 2; n <= m_table.RepeatState().m_nRepetitionCount; ++n)
+                m_table.Undo().UnDeleteRowToTable(
+                    QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n), short(first + n - 1),
+                    sampleRepeat);
+            m_table.Undo().UnDeleteRowToTable(sampleId, row, sampleAverage);
         } else {
-            Undo().UnDeleteRowToTable(sampleId, row, -1);
+            m_table.Undo().UnDeleteRowToTable(sampleId, row, -1);
         }
     }
-    NotifyPagesChanged();
+    m_table.NotifyPagesChanged();
 }
 
-void CSepGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
+void CSepSampleRows::ShowRestoredSampleRow(const QString& sampleId, short row)
 {
-    if (!Grid() || row < 1)
+    if (!m_table.Grid() || row < 1)
         return;
-    Model().MoveSampleCells(sampleId, row);
-    m_sampleRows.RefreshSampleRow(sampleId);
+    m_table.Model().MoveSampleCells(sampleId, row);
+    RefreshSampleRow(sampleId);
 }
 
 } // namespace SepGrid

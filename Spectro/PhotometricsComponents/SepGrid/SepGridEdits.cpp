@@ -130,7 +130,7 @@ void CSepReadings::storeSampleId(CSampleIDColNode& ids, short row, const QString
             AddSampleAtRow(text, row);
             // A deleted row of the same ID would stand in the way of deleting this one.
             m_table.Model().PurgeDeletedSample(text);
-            m_table.MakeCellsEditable(text, row);
+            m_table.SampleRows().MakeCellsEditable(text, row);
             m_table.EntryState().m_bTableEmpty = FALSE;
             m_table.tableModified();
         }
@@ -146,11 +146,11 @@ void CSepReadings::storeSampleId(CSampleIDColNode& ids, short row, const QString
     m_table.tableModified();
 }
 
-void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
+void CSepSampleRows::MakeCellsEditable(const QString& sampleId, short row)
 {
-    if (sampleId.isEmpty() || Sep().IsSepResultRow(row))
+    if (sampleId.isEmpty() || m_table.Sep().IsSepResultRow(row))
         return;
-    for (const auto& column : Columns()) {
+    for (const auto& column : m_table.Columns()) {
         // The sample-ID cell keeps its own state.
         if (column->m_bDeleted || column->m_nTablePos < 1 || column->m_nColumnType == colSampleId)
             continue;
@@ -161,15 +161,15 @@ void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             locked = FALSE;
             break;
         case colConcentration:
-            locked = column->m_nColumnKind != kindLabConc;
+            locked = column->m_nColumnKind != CSepGridCtrl::kindLabConc;
             break;
         case colWavelength:
-            locked = EntryState().m_nDataAcquireMode != 0;
+            locked = m_table.EntryState().m_nDataAcquireMode != 0;
             break;
         default:
             break;
         }
-        View().MakeCellEditable(*column, row, column->m_nTablePos, locked);
+        m_table.View().MakeCellEditable(*column, row, column->m_nTablePos, locked);
     }
 }
 
@@ -235,7 +235,7 @@ BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         }
         if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.EntryState().IsInstrumentReading())
             return TRUE;
-        m_table.DeleteTblRows(0, FALSE, TRUE, 0);
+        m_table.RowOperations().DeleteTblRows(0, FALSE, TRUE, 0);
         m_table.NumberRowHeaders();
         if (!m_table.RowOperations().IsAutoFillSelected() && m_table.Grid()->GetRowCount() >= 1)
             m_table.Grid()->SetCurrentCellView(m_table.Grid()->GetRowCount(), 1);

@@ -30,11 +30,11 @@ void CSepGridCtrl::InitEntryState()
         if (Grid() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCell(1, 1);
         // The rows read keep their cells as they were while read: only their own cells open.
-        const short completed = m_sampleRows.CountCompletedRows();
+        const short completed = m_sampleRows->CountCompletedRows();
         CSampleIDColNode* ids = sampleIdColumn();
         for (short row = 1; row <= completed; ++row)
             if (const QString id = View().SampleIdAtRow(row); !id.isEmpty()) {
-                MakeCellsEditable(id, row);
+                SampleRows().MakeCellsEditable(id, row);
                 // An average is named after its sample: its ID is not typed over.
                 if (ids && ids->m_nTablePos >= 1 && SampleRows().GetSampleIDType(row) == sampleAverage)
                     View().MakeCellEditable(*ids, row, ids->m_nTablePos, TRUE);

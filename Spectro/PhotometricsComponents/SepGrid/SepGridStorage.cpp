@@ -54,7 +54,7 @@ void CSepGridCtrl::AfterLoad()
     if (!Grid())
         return;
     showUncomputedCellsEmpty();
-    const short last = m_sampleRows.LastTypedRow();
+    const short last = m_sampleRows->LastTypedRow();
     if (last >= 1 && Sep().IsSepResultRow(last)) {
         std::vector<TevGrid::ROWCOL> after;
         for (auto row = TevGrid::ROWCOL(last) + 1; row <= Grid()->GetRowCount(); ++row)
@@ -156,7 +156,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             // From the last row up: an average row takes its repeat rows with it.
             for (auto id = leftOut.crbegin(); id != leftOut.crend(); ++id)
                 if (const short row = Model().GetRowPosBySampleIdName(*id); row >= 1)
-                    DeleteTblRows(row, TRUE, FALSE, 0);
+                    RowOperations().DeleteTblRows(row, TRUE, FALSE, 0);
             if (Grid())
                 Grid()->Redraw();
         }
@@ -164,7 +164,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     });
 
     if (mode == 0 && check) {
-        const short last = m_sampleRows.LastTypedRow();
+        const short last = m_sampleRows->LastTypedRow();
         if (gridRows > 0) {
             const bool complete = last >= 1 && Sep().IsSepResultRow(last);
             if (!complete && last >= 1 && AskContinueWithIncompleteSet() == IDNO)
@@ -188,7 +188,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
                 for (const QString& id : std::as_const(ids)) {
                     if (!idColumn || !idColumn->FindCell(id))
                         continue;
-                    DeleteSample(id);
+                    SampleRows().DeleteSample(id);
                     leftOut.append(id);
                     AddRowHistory(id, historyNotSaved);
                 }
@@ -212,7 +212,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     hr = Storage().WriteToStg(storage);
     // The undo records end with a save that changed the set or wrote a template.
     if (hr == S_OK && (mode == 2 || check))
-        ResetUndoState();
+        Undo().ResetUndoState();
     return hr;
 }
 

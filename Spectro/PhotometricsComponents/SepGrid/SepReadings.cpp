@@ -45,7 +45,7 @@ LONG CSepReadings::DoAddInstrumentData(const QString& columnName, const QString&
         m_table.RepeatState().m_nCurrentEntryRow = std::max(m_table.RepeatState().m_nCurrentEntryRow, row);
         m_table.Sep().CloseSetWhenRead();
         if (!m_table.Sep().IsSepResultRow(-1))
-            m_table.AutoFillNextSample(sampleId, row, FALSE);
+            m_table.RowOperations().AutoFillNextSample(sampleId, row, FALSE);
         m_table.SampleIds().UpdateNextSample();
     }
     return 0;
@@ -154,7 +154,7 @@ short CSepReadings::EnterReadingAt(CWavelengthColNode& column, short row, const 
     }
     m_table.SampleRows().SetSampleReadStatus(sampleId, column.m_strName, TRUE);
     // A read row takes typing only in its own cells (laboratory value, exclude, comments).
-    m_table.MakeCellsEditable(sampleId, row);
+    m_table.SampleRows().MakeCellsEditable(sampleId, row);
     m_table.Equations().ComputeForCurve(sampleId, column.m_strName, row, value);
     m_table.EntryState().m_bHasRowData = TRUE;
     m_table.tableModified();

@@ -19,6 +19,8 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+CSepSampleRows::CSepSampleRows(CSepGridCtrl& table) : CTableSampleRows(table), m_table(table) {}
+
 std::vector<short> CSepSampleRows::RowsOfSample(const QString& sampleId, short from) const
 {
     std::vector<short> rows;
@@ -220,7 +222,7 @@ BOOL CSepSampleRows::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
         m_table.SampleRows().AddColumnCell(*laboratory, own, row, above, value);
     m_table.View().SetCellText(row, laboratory->m_nTablePos, above);
     if (editable)
-        m_table.MakeCellsEditable(own, row);
+        MakeCellsEditable(own, row);
     return TRUE;
 }
 
@@ -271,7 +273,7 @@ void CSepSampleRows::RefreshSampleRow(const QString& sampleId)
         m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
     const bool readingEvent = !curve || curve->m_nColumnType == colWavelength;
     // The cells' styles first: the exclude mark and the locks of read cells come after them.
-    m_table.MakeCellsEditable(sampleId, row);
+    MakeCellsEditable(sampleId, row);
     bool fired = false;
     std::optional<double> differenceValue;
     QString differenceName;

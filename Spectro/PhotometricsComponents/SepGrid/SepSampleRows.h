@@ -1,10 +1,12 @@
 // Where the SEP table's samples stand in its grid: the rows of a sample (its repeats and average
 // row), the rows read and whether the set has room for another sample, the row a reading goes to,
-// the rows a deletion takes together and a sample's row drawn again from its cells.
+// the rows a deletion takes together and a sample's row drawn again from its cells; which cells of
+// a sample's row are open. The table installs it as its sample-row part.
 #pragma once
 
 #include "Common/TevGrid/GridCore.h"
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableSampleRows.h"
 
 #include <QString>
 
@@ -18,9 +20,15 @@ namespace SepGrid {
 
 class CSepGridCtrl;
 
-class CSepSampleRows {
+class CSepSampleRows : public PhotoTbl::CTableSampleRows {
 public:
-    explicit CSepSampleRows(CSepGridCtrl& table) : m_table(table) {}
+    explicit CSepSampleRows(CSepGridCtrl& table);
+
+    // A sample's laboratory, exclude and comments cells (and, typed by the user, its readings) are
+    // open; the rest is read-only.
+    void MakeCellsEditable(const QString& sampleId, short row) override;
+    // A restored sample's cells shown again from the columns, then the SEP.
+    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
 
     // The rows from `from` on whose ID, without its repeat suffix, is the sample's.
     std::vector<short> RowsOfSample(const QString& sampleId, short from) const;

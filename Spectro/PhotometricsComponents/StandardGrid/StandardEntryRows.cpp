@@ -12,6 +12,11 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+CStandardEntryRows::CStandardEntryRows(CStandardGridCtrl& table, CStandardCellEdits& cellEdits)
+    : CTableSampleRows(table), m_table(table), m_cellEdits(cellEdits)
+{
+}
+
 void CStandardEntryRows::SetRowCellsLocked(const QString& sampleId, short row, BOOL readOnly)
 {
     if (sampleId.isEmpty() || !m_table.Grid())
@@ -106,7 +111,7 @@ void CStandardEntryRows::restoreRowStates()
             }
         if (read)
             m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
-        m_table.MakeCellsEditable(id, row);
+        MakeCellsEditable(id, row);
     }
 }
 

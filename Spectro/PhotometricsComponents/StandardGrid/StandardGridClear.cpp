@@ -24,55 +24,56 @@ namespace {
 
 } // namespace
 
-BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
+BOOL CStandardRowOperations::DeleteRowHelper(const QString& sampleId)
 {
-    if (!sampleIdColumn()) {
+    if (!m_table.sampleIdColumn()) {
         ReportTableFailure(QStringLiteral("StdCtl:DeleteRowHelper()."));
         return FALSE;
     }
-    const short row = Model().GetRowPosBySampleIdName(sampleId);
-    if (row < 1 || !Grid())
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
+    if (row < 1 || !m_table.Grid())
         return FALSE;
     const BOOL result = DeleteTblRows(row, TRUE, FALSE, 0);
-    if (Grid()->GetEntryRowCount() < 1)
-        Grid()->SetEntryRowCount(1);
+    if (m_table.Grid()->GetEntryRowCount() < 1)
+        m_table.Grid()->SetEntryRowCount(1);
     // No read row left: the table has no measurement any more (and without rows no settings).
-    if (RepeatState().m_nCurrentEntryRow < 1) {
-        if (View().SampleIdAtRow(1).isEmpty())
+    if (m_table.RepeatState().m_nCurrentEntryRow < 1) {
+        if (m_table.View().SampleIdAtRow(1).isEmpty())
             ClearTableSettings(FALSE);
         else
-            SetHaveMeasurement(FALSE);
+            m_table.SetHaveMeasurement(FALSE);
     }
     // With repeats the row after the read ones starts the next standard: it gets its automatic ID.
-    if (const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-        !Calibration().IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
-        RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
-        ROWCOL(next) <= Grid()->GetRowCount() && View().SampleIdAtRow(next).isEmpty())
-        AutoFillSampleIds(next, TRUE);
-    tableModified();
-    NotifyPagesChanged();
+    if (const short next = short(m_table.RepeatState().m_nCurrentEntryRow + 1);
+        !m_table.Calibration().IsSinglePointCalibration() && m_table.RepeatState().m_nCurrentEntryRow >= 1 &&
+        m_table.RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
+        ROWCOL(next) <= m_table.Grid()->GetRowCount() && m_table.View().SampleIdAtRow(next).isEmpty())
+        m_table.AutoFillSampleIds(next, TRUE);
+    m_table.tableModified();
+    m_table.NotifyPagesChanged();
     // The row read next comes into view.
-    const ROWCOL next = std::min<ROWCOL>(ROWCOL(RepeatState().m_nCurrentEntryRow + 1), Grid()->GetRowCount());
-    if (const QModelIndex at = Grid()->IndexOf(next, 1); at.isValid())
-        Grid()->scrollTo(at);
-    Grid()->Redraw();
+    const ROWCOL next =
+        std::min<ROWCOL>(ROWCOL(m_table.RepeatState().m_nCurrentEntryRow + 1), m_table.Grid()->GetRowCount());
+    if (const QModelIndex at = m_table.Grid()->IndexOf(next, 1); at.isValid())
+        m_table.Grid()->scrollTo(at);
+    m_table.Grid()->Redraw();
     return result;
 }
 
-BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
+BOOL CStandardRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 {
-    if (!Grid())
+    if (!m_table.Grid())
         return FALSE;
     const CWaitCursor wait;
-    std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
+    std::vector<ROWCOL> listed = m_table.TitledRows().RowsToDelete(row, useRow);
     QStringList ids;
-    Grid()->GetRowSampleIds(listed, ids);
-    CStandardRowDeletion deletion(*this, undo);
+    m_table.Grid()->GetRowSampleIds(listed, ids);
+    CStandardRowDeletion deletion(m_table, undo);
     bool failed = false;
     try {
-        ChangeLock lock(*this);
+        CStandardGridCtrl::ChangeLock lock(m_table);
         try {
-            if (RepeatState().m_nRepetitionCount > 1)
+            if (m_table.RepeatState().m_nRepetitionCount > 1)
                 deletion.DeleteRowsWithRepeats(ids);
             else
                 deletion.DeletePlainRows(ids);
@@ -92,10 +93,10 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
     if (failed && !deletion.AnyGone())
         return FALSE;
-    tableModified();
-    NotifyPagesChanged();
+    m_table.tableModified();
+    m_table.NotifyPagesChanged();
     // The complete rows are counted again: the entry row shrinks with the rows gone.
-    m_entryRows.UpdateEntryState(TRUE);
+    m_table.EntryRows().UpdateEntryState(TRUE);
     return failed ? FALSE : TRUE;
 }
 
@@ -131,7 +132,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
         const BOOL doingBlanks = Automation().IsDoingBlanks();
-        ClearTableSettings(TRUE);
+        RowOperations().ClearTableSettings(TRUE);
         if (!kept.isEmpty()) {
             SetHaveMeasurement(TRUE);
             // The blank kept stays the blank of the standards read after it.

@@ -91,9 +91,23 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     SetUserEntry(std::make_unique<CStandardCellEdits>(*this));
     SetEquations(std::make_unique<CStandardCalibration>(*this));
     setWindowTitle(TitledAutomation().GetCaption());
+    auto rows = std::make_unique<CStandardEntryRows>(*this, CellEdits());
+    m_entryRows = rows.get();
+    SetSampleRows(std::move(rows));
+    SetRowOperations(std::make_unique<CStandardRowOperations>(*this));
 }
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;
+
+CStandardRowOperations::CStandardRowOperations(CStandardGridCtrl& table)
+    : CTableRowOperations(table), m_table(table)
+{
+}
+
+void CStandardRowOperations::ClearAllRows()
+{
+    m_table.ClearAllData(FALSE);
+}
 
 void CStandardGridCtrl::SetRepeatCount(SHORT count)
 {
@@ -137,11 +151,11 @@ QString CStandardGridCtrl::ExpandSampleTypeCode(const QString& code)
 
 // ---- framework operations ----
 
-void CStandardGridCtrl::ClearTableSettings(BOOL full)
+void CStandardRowOperations::ClearTableSettings(BOOL full)
 {
-    CPhotoTblCtrl::ClearTableSettings(full);
+    CTableRowOperations::ClearTableSettings(full);
     if (full)
-        emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+        emit m_table.BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
 }
 
 void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)

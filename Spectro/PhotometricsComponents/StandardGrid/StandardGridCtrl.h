@@ -9,7 +9,9 @@
 // after them) and CellEdits() (its user entry: typed texts, accepted cell edits and the
 // instrument's readings). A deletion of rows
 // (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
-// The framework's operations the table answers otherwise stay on the control and hand on to them.
+// EntryRows() is the sample-row part it installs, and its deletion, clearing and restoring of rows
+// is its row-operation part (StandardRowOperations.h). The framework's other operations the table
+// answers otherwise stay on the control and hand on to its parts.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -23,6 +25,7 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardEntryRows.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridAutomation.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardReadings.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardRowOperations.h"
 
 #include <set>
 
@@ -81,21 +84,10 @@ public:
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
     BOOL IsStandardsTable() const override { return TRUE; }
-    void ClearTableSettings(BOOL full) override;
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-    // The sample's row as a single row, without undo.
-    BOOL DeleteRowHelper(const QString& sampleId) override;
+
     // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
     void ClearAllData(BOOL keepBlank) override;
-    void ClearAllRows() override { ClearAllData(FALSE); }
-    // With repeats an average goes with its repeat set (and statistics row); a repeat or statistics
-    // row stays, only deselected, unless the instrument has not finished its set, which then goes
-    // as a whole.
-    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
-    // Comments always editable; concentration (not on repeat, average and statistics rows in
-    // user entry) and weight factor (not on those rows nor once the row's data are locked)
-    // editable; readings only in user entry and not on average rows; the rest read-only.
-    void MakeCellsEditable(const QString& sampleId, short row) override;
     void UpdateColumnsToDigitFormat(int places) override;
     // The calibration settings, the standards' curve inputs, the equation columns and the
     // recalculation: the table's equations part (installed as Equations()).
@@ -104,7 +96,7 @@ public:
     // time hidden.
     BOOL CreateDefaultColumns() override;
     // After the stored table is in place: its rows locked and its next standard as after a reading.
-    void AfterLoad() override { m_entryRows.InitEntryState(); }
+    void AfterLoad() override { m_entryRows->InitEntryState(); }
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
@@ -122,11 +114,6 @@ public:
     {
         return static_cast<CStandardBlankCorrections&>(Blanks());
     }
-    // A restored row's cells from the columns, and the row's calibration point again.
-    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
-    // Restores a deleted standard: an average with its repeats and statistics row, a blank with
-    // UnDeletedBlank. Nothing happens when the row already shows the ID.
-    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     // Rebuilds the sample's cells in the grid from the columns.
     void RefreshSampleRow(const QString& sampleId);
 
@@ -145,12 +132,8 @@ public:
         return Calibration().CopyConcAndFactorFromRowAbove(row);
     }
     // Where entry stands, and the rows of a table just read.
-    CStandardEntryRows& EntryRows() { return m_entryRows; }
-    void SetRowEditability(const QString& sampleId, short row, BOOL readOnly) override
-    {
-        m_entryRows.SetRowCellsLocked(sampleId, row, readOnly);
-    }
-    void FindNextRowToRead(int fromStart) override { m_entryRows.UpdateEntryState(fromStart != 0); }
+    CStandardEntryRows& EntryRows() { return *m_entryRows; }
+    void FindNextRowToRead(int fromStart) override { m_entryRows->UpdateEntryState(fromStart != 0); }
 
     // ---- storage ----
     // A template keeps one row per standard (the single standard under a single-point
@@ -164,8 +147,8 @@ signals:
 
 private:
     CStandardGridAutomation m_ownAutomation{*this};
-
-    CStandardEntryRows m_entryRows{*this};
+    // The installed sample-row part (SampleRows()), as the table's own.
+    CStandardEntryRows* m_entryRows = nullptr;
 };
 
 } // namespace StandardGrid

@@ -19,19 +19,19 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
+void CStandardEntryRows::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
         return;
-    const short type = SampleRows().GetSampleIDType(row);
+    const short type = GetSampleIDType(row);
     // The first repeat is the standard's own row (its ID is the base name): it takes the
     // concentration that its repeat and average rows copy.
     const bool ownRow = type == sampleRepeat && CTableRepeatState::BaseSampleName(sampleId) == sampleId;
     const bool derived = (type == sampleRepeat && !ownRow) || type == sampleAverage || type == sampleStdDev ||
                          type == sampleStdErr || type == sampleStatMean || type == sampleBlankAverage;
-    CColumnNode* ids = Model().FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId);
     const bool dataLocked = ids && ids->GetCellReadStatus(sampleId);
-    SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
+    LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
         switch (column.m_nColumnType) {
         case colSampleId:
@@ -41,30 +41,30 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             locked = FALSE;
             break;
         case colConcentration:
-            locked = EntryState().m_nDataAcquireMode == 0 && derived;
-            if (double single = 0.0; Calibration().GetSinglePointConc(single)) {
-                Calibration().FillSinglePointConc(column, sampleId, row, single);
+            locked = m_table.EntryState().m_nDataAcquireMode == 0 && derived;
+            if (double single = 0.0; m_table.Calibration().GetSinglePointConc(single)) {
+                m_table.Calibration().FillSinglePointConc(column, sampleId, row, single);
                 locked = TRUE;
             }
             break;
         case colWavelength:
-            locked =
-                EntryState().m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;
+            locked = m_table.EntryState().m_nDataAcquireMode != 0 || type == sampleAverage ||
+                     type == sampleBlankAverage;
             break;
         case colEquation:
             // A row whose data are not locked yet shows its value as soon as its operands have one.
             if (auto* equation = dynamic_cast<CEquationColNode*>(&column);
-                equation && !dataLocked && Grid() &&
-                Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty()) {
+                equation && !dataLocked && m_table.Grid() &&
+                m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty()) {
                 double value = kInvalidValue;
-                Equations().DoCustomEquation(*equation, row, value, TRUE);
+                m_table.Equations().DoCustomEquation(*equation, row, value, TRUE);
             }
             break;
         case colFactor:
             if (auto* factor = dynamic_cast<CFactorColNode*>(&column);
-                factor && !dataLocked && CellEdits().IsStatisticsRow(sampleId, row))
-                CellEdits().ClearStatisticsFactor(*factor, sampleId, row);
-            locked = dataLocked || CellEdits().IsStatisticsRow(sampleId, row) || type == sampleRepeat ||
+                factor && !dataLocked && m_cellEdits.IsStatisticsRow(sampleId, row))
+                m_cellEdits.ClearStatisticsFactor(*factor, sampleId, row);
+            locked = dataLocked || m_cellEdits.IsStatisticsRow(sampleId, row) || type == sampleRepeat ||
                      type == sampleAverage || type == sampleStatMean || type == sampleBlankAverage;
             break;
         default:

@@ -37,42 +37,42 @@ bool holdsNoEquation(short type)
 
 } // namespace
 
-void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
+void CStandardRowOperations::UnDeleteRowWithRepeats(short row, const QString& sampleId)
 {
-    if (!Grid() || View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+    if (!m_table.Grid() || m_table.View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
         return;
     const CWaitCursor wait;
-    const short type = Model().GetDeletedSampleIDType(sampleId);
-    if (RepeatState().m_nRepetitionCount < 2) {
-        Undo().UnDeleteRowToTable(sampleId, row, -1);
+    const short type = m_table.Model().GetDeletedSampleIDType(sampleId);
+    if (m_table.RepeatState().m_nRepetitionCount < 2) {
+        m_table.Undo().UnDeleteRowToTable(sampleId, row, -1);
         if (type == sampleBlank)
-            emit UnDeletedBlank(sampleId, row);
+            emit m_table.UnDeletedBlank(sampleId, row);
     } else {
-        ChangeLock lock(*this);
+        CStandardGridCtrl::ChangeLock lock(m_table);
         // Rows that stayed (a statistics row, say) are not put in twice.
         const QString base = CTableRepeatState::BaseSampleName(sampleId);
         const bool average = type == sampleAverage || type == kBlankAverageType;
-        const bool withRepeats = average && View().GetSampleDeleteStatus(base);
+        const bool withRepeats = average && m_table.View().GetSampleDeleteStatus(base);
         short last = row;
         if (withRepeats)
-            TitledRows().RestoreRepeatRows(base, row, type);
-        Undo().UnDeleteRowToTable(sampleId, row, type);
-        if (withRepeats && TitledRows().RestoreStatisticsRow(base, row))
+            m_table.TitledRows().RestoreRepeatRows(base, row, type);
+        m_table.Undo().UnDeleteRowToTable(sampleId, row, type);
+        if (withRepeats && m_table.TitledRows().RestoreStatisticsRow(base, row))
             last = short(row + 1);
         if (type == kBlankAverageType)
-            emit UnDeletedBlank(sampleId, last);
+            emit m_table.UnDeletedBlank(sampleId, last);
     }
-    NotifyPagesChanged();
-    Equations().Recalculate();
-    Grid()->Redraw();
+    m_table.NotifyPagesChanged();
+    m_table.Equations().Recalculate();
+    m_table.Grid()->Redraw();
 }
 
-void CStandardGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
+void CStandardEntryRows::ShowRestoredSampleRow(const QString& sampleId, short row)
 {
-    if (!Grid() || row < 1)
+    if (!m_table.Grid() || row < 1)
         return;
-    Model().MoveSampleCells(sampleId, row);
-    RefreshSampleRow(sampleId);
+    m_table.Model().MoveSampleCells(sampleId, row);
+    m_table.RefreshSampleRow(sampleId);
 }
 
 void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
@@ -113,7 +113,7 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
             !isBlankType(type) && ParseNumber(text, value) && isValidValue(value))
             Equations().ComputeForCurve(sampleId, column.m_strName, row, value);
     }
-    MakeCellsEditable(sampleId, row);
+    SampleRows().MakeCellsEditable(sampleId, row);
     BlankCorrections().ReapplyRestored(sampleId, row, isBlankType(type), isSpreadType(type));
     Grid()->Redraw();
 }

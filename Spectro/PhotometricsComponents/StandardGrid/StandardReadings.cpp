@@ -188,7 +188,7 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         if (m_table.RepeatState().m_nRepetitionCount < 2) {
             m_table.Grid()->AcceptRowCountToken(row);
             if (m_table.RowOperations().IsAutoFillSelected() && m_table.HasAllWavelengthReadings(row))
-                m_table.AutoFillNextSample(sampleId, row, FALSE);
+                m_table.RowOperations().AutoFillNextSample(sampleId, row, FALSE);
         }
         if (!blank && m_table.RepeatState().m_nRepetitionCount < 2 && m_table.EntryState().GetEventFlag())
             emit m_table.AddedInstrumentData(row, columnName, value);

@@ -21,7 +21,7 @@ void CStandardRowDeletion::DeletePlainRows(const QStringList& ids, bool clearing
             continue;
         if (clearingAll) {
             // The blanks are reset with the table's settings; no row has a history line of its own.
-            m_table.DeleteSample(id);
+            m_table.SampleRows().DeleteSample(id);
             m_gone.insert(ROWCOL(at));
         } else {
             deletePlainRow(id, at);
@@ -36,7 +36,7 @@ void CStandardRowDeletion::deletePlainRow(const QString& id, short at)
         m_table.Blanks().ApplyBlankToFollowingRows(at, TRUE, TRUE);
         m_table.Blanks().DeleteBlank(id);
     }
-    m_table.DeleteSample(id);
+    m_table.SampleRows().DeleteSample(id);
     // The row counts as gone from here on: its sample is.
     recordDeletedRow(id, at, rowOnceGoneRowsLeft(at), blank);
 }
@@ -46,7 +46,7 @@ void CStandardRowDeletion::recordDeletedRow(const QString& id, short at, short u
     m_gone.insert(ROWCOL(at));
     if (m_undo) {
         m_table.EntryState().SetUndoPending(TRUE);
-        m_table.RecordRowUndo(undoRow, 1, id);
+        m_table.Undo().RecordRowUndo(undoRow, 1, id);
         if (!blank)
             m_table.AddRowHistory(id, historyDeleted);
     }
@@ -69,7 +69,7 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
     };
     const auto deleteWithHistory = [&](short r) {
         const QString id = m_table.View().SampleIdAtRow(r);
-        m_table.DeleteSample(id);
+        m_table.SampleRows().DeleteSample(id);
         m_gone.insert(ROWCOL(r));
         m_table.AddRowHistory(id, historyDeleted);
     };
@@ -132,7 +132,7 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
                 repeats.push_back(r);
             }
             std::for_each(repeats.rbegin(), repeats.rend(), deleteWithHistory);
-            m_table.DeleteSample(id);
+            m_table.SampleRows().DeleteSample(id);
             recordDeletedRow(id, at, undoRow, blank);
             if (const short below = nextStaying(at, 1); below >= 1) {
                 const short t = m_table.SampleRows().GetSampleIDType(below);

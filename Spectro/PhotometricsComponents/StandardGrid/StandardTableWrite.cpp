@@ -35,7 +35,7 @@ CStandardTableWrite::~CStandardTableWrite()
 
 void CStandardTableWrite::notSaved(const QString& sampleId)
 {
-    m_table.DeleteSample(sampleId);
+    m_table.SampleRows().DeleteSample(sampleId);
     m_table.History().SendRow(sampleId, historyNotSaved);
 }
 

@@ -41,7 +41,7 @@ long CPostAnalysisRows::SetAside()
             if (!statistics)
                 continue;
             const bool wasDeleted = statistics->m_bDeleted;
-            m_table.DeleteSample(id);
+            m_table.SampleRows().DeleteSample(id);
             m_rowNames.append(id);
             m_rowPositions.push_back(row);
             ++removed;
@@ -80,14 +80,14 @@ void CPostAnalysisRows::Restore(int state, int count, const QStringList& ids, in
     for (const QString& id : std::as_const(m_rowNames))
         if (!m_table.SampleRows().FindSampleIdInGrid(id) ||
             !m_table.Model().FindColumnByType(colSampleId)->FindCell(id))
-            m_table.UnDeleteSample(id);
+            m_table.SampleRows().UnDeleteSample(id);
     m_rowNames.clear();
     m_rowPositions.clear();
     if (state != 1)
         for (int i = std::max(0, first); i < count && i < ids.size(); ++i)
             if (CColumnNode* idColumn = m_table.Model().FindColumnByType(colSampleId);
                 idColumn && !idColumn->FindCell(ids[i]))
-                m_table.UnDeleteSample(ids[i]);
+                m_table.SampleRows().UnDeleteSample(ids[i]);
 }
 
 } // namespace UnknownGrid

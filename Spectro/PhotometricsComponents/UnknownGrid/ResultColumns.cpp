@@ -144,7 +144,7 @@ LONG CResultColumns::AddStatisticsColumn(const QString& name, BOOL show, const Q
                 m_table.PermanentlyDeleteColFromGrid(old, c->m_nTablePos);
             c->SetDeleted(TRUE);
         }
-        m_table.PurgeDeletedColumn(old);
+        m_table.Undo().PurgeDeletedColumn(old);
     }
     return add(CUnknownGridCtrl::kindStatisticsCol, IDS_RES_STATISTICS, name, show, desc, QString(),
                QString());

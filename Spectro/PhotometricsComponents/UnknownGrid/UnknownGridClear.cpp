@@ -66,7 +66,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
                 continue;
             if (const short row = Model().GetSampleIDCurrentTblPos(id); row >= 1) {
                 // Every row goes, typed repeats too (the table's own deletion only hides those).
-                CPhotoTblCtrl::DeleteTblRows(row, TRUE, FALSE, 0);
+                RowOperations().CTableRowOperations::DeleteTblRows(row, TRUE, FALSE, 0);
                 held = true;
             }
         }
@@ -77,7 +77,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
                     w->m_nRepeatsReceived = 0;
         if (removeDataSetColumns(Grid(), Model()))
             Placement().SyncColumnTblPositions(FALSE);
-        ClearTableSettings(!keepBlank);
+        RowOperations().ClearTableSettings(!keepBlank);
         if (keepBlank) {
             SetHaveMeasurement(!kept.isEmpty());
             View().SetColumnsHidden(FALSE);
@@ -95,11 +95,11 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
     emit RecalibratedTable();
 }
 
-void CUnknownGridCtrl::ClearTableSettings(BOOL full)
+void CUnknownRowOperations::ClearTableSettings(BOOL full)
 {
-    CPhotoTblCtrl::ClearTableSettings(full);
+    CTableRowOperations::ClearTableSettings(full);
     if (full)
-        emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+        emit m_table.BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
 }
 
 void CUnknownGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,

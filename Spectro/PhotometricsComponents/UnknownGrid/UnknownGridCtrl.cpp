@@ -74,9 +74,29 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     SetBlanks(std::make_unique<CUnknownBlanks>(*this));
     SetUserEntry(std::make_unique<CUnknownUserEntry>(*this));
     SetEquations(std::make_unique<CEquationEvaluation>(*this));
+    SetUndo(std::make_unique<CUnknownUndo>(*this));
+    SetRowOperations(std::make_unique<CUnknownRowOperations>(*this));
+    SetSampleRows(std::make_unique<CUnknownSampleRows>(*this, evaluation()));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;
+
+CUnknownUndo::CUnknownUndo(CUnknownGridCtrl& table) : CTableUndo(table), m_table(table) {}
+
+CUnknownRowOperations::CUnknownRowOperations(CUnknownGridCtrl& table)
+    : CTableRowOperations(table), m_table(table)
+{
+}
+
+void CUnknownRowOperations::ClearAllRows()
+{
+    m_table.ClearAllRows(FALSE);
+}
+
+CUnknownSampleRows::CUnknownSampleRows(CUnknownGridCtrl& table, const CEquationEvaluation& evaluation)
+    : CTableSampleRows(table), m_table(table), m_evaluation(evaluation)
+{
+}
 
 // ---- row kinds ----
 

@@ -10,9 +10,9 @@
 // and complete rows, the host's calibration and equation settings; installed as Equations()), the
 // walk to the next row to read (NextRowWalk.h) and what a template write leaves out
 // (PostAnalysisRows.h); it installs its own user entry too (UnknownEntry(), UnknownUserEntry.h:
-// typed texts and the instrument's readings) and blanks (UnknownBlanks.h: corrections of the rows
-// after a blank). Its dispatch rows call the parts; the framework operations it overrides hand
-// their work to them.
+// typed texts and the instrument's readings), blanks (UnknownBlanks.h: corrections of the rows
+// after a blank) and row parts (UnknownUndo.h, UnknownRowOperations.h, UnknownSampleRows.h). Its
+// dispatch rows call the parts; the framework operations it overrides hand their work to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -29,6 +29,9 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownBlanks.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridAutomation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownRowOperations.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownSampleRows.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownUndo.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownUserEntry.h"
 
 namespace UnknownGrid {
@@ -71,12 +74,8 @@ public:
     static constexpr short kMeanRowType = 8;
     static constexpr short kSDRowType = 10;
 
-    // ---- statistics rows and their deletion ----
+    // ---- statistics rows ----
     BOOL HasStatisticsColumns() override;
-    // Drops the undo history, then removes data-set calculations whose values are all gone.
-    void ResetUndoState() override;
-    void DeleteSample(const QString& sampleId) override;
-    void UnDeleteSample(const QString& sampleId) override;
     int GetColumnInsertPosition(int kind, int freeColumn) override;
     short FindGridColumnOfType(short kind) override;
 
@@ -99,13 +98,10 @@ public:
     CUnknownUserEntry& UnknownEntry() { return static_cast<CUnknownUserEntry&>(UserEntry()); }
     using CTitledTableCtrl::sampleIdColumn;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
-    void MakeCellsEditable(const QString& sampleId, short row) override;
+
     void UpdateColumnsToDigitFormat(int places) override;
     void AfterLoad() override;
-    // Cell by cell, as its column shows such a row; a blank corrects its rows again.
-    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
-    // A deleted row back in place; an average brings its repeats and spread row along.
-    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
+
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
     // The current entry row becomes the last measured row (from the start or from the current
     // entry row on); in instrument mode the next sample follows it.
@@ -139,19 +135,7 @@ public:
     QStringList tableSampleIds() const;
     // The wavelength columns (external data-set columns included) show a reading in the row.
     BOOL HasAllWavelengthReadings(short row) override;
-    // ---- deletion ----
-    // Average rows take their repeats along; in user entry a single repeat is only hidden.
-    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
-    BOOL DeleteRowHelper(const QString& sampleId) override;
 
-    // ---- row states ----
-    // Outside a recalculation, a complete row.
-    BOOL IsPostAnalysisRow(short row) override;
-    // An unknown or average sample that a statistics column started from.
-    BOOL HasDependentRows(const QString& sampleId) override;
-    // Deleted columns of the name give it up for good; a data-set calculation takes its source
-    // column along.
-    void PurgeDeletedColumn(const QString& name) override;
     // Takes a column out of the grid for good: its grid column, its width entry, and the positions
     // of the columns after it move up by one.
     BOOL PermanentlyDeleteColFromGrid(const QString& name, short gridColumn);
@@ -161,12 +145,10 @@ public:
 
     // ---- clearing ----
     void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
-    void ClearAllRows() override { ClearAllRows(FALSE); }
     // Deletes the sample rows; keepBlank keeps a blank that stands in row 1 with its reading.
     void ClearAllRows(BOOL keepBlank);
     // While ClearAllRows deletes the rows (a recalculation then leaves the host's notice to it).
     bool IsClearingRows() const { return m_bClearingRows != 0; }
-    void ClearTableSettings(BOOL full) override;
 
     // ---- history ----
     using CPhotoTblCtrl::AddParameterHistory;
@@ -186,7 +168,6 @@ protected:
 private:
     // The equations part the table installed.
     CEquationEvaluation& evaluation() { return static_cast<CEquationEvaluation&>(Equations()); }
-    void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
     bool repeatGroupComplete(short row);
 

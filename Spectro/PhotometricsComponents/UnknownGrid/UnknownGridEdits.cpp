@@ -214,30 +214,30 @@ void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col,
     }
 }
 
-void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
+void CUnknownSampleRows::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
         return;
-    const short type = SampleRows().GetSampleIDType(row);
+    const short type = GetSampleIDType(row);
     const bool resultRow = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
-                           type == sampleStatStdDev || m_statistics.IsWritingResultRow();
-    SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
+                           type == sampleStatStdDev || m_table.StatisticsRows().IsWritingResultRow();
+    LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
         switch (column.m_nColumnType) {
         case colComments:
             locked = FALSE;
             break;
         case colWavelength:
-            locked = EntryState().m_nDataAcquireMode != 0 || type == sampleAverage;
+            locked = m_table.EntryState().m_nDataAcquireMode != 0 || type == sampleAverage;
             break;
         case colFactor:
             // A new row shows the factor its cell took from the column; a factor the row already
             // shows (typed, or taken over from its first repeat) stays. Result rows carry none.
             if (auto* cell = dynamic_cast<CFactorData*>(column.FindCell(sampleId));
-                cell && !resultRow && isValidValue(cell->m_dValue) && Grid() &&
-                Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty())
-                View().SetCellText(row, column.m_nTablePos,
-                                   FormatNumber(cell->m_dValue, EntryState().m_nDigitFormat));
+                cell && !resultRow && isValidValue(cell->m_dValue) && m_table.Grid() &&
+                m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty())
+                m_table.View().SetCellText(row, column.m_nTablePos,
+                                           FormatNumber(cell->m_dValue, m_table.EntryState().m_nDigitFormat));
             [[fallthrough]];
         case colConcentration:
             locked = type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||

@@ -16,20 +16,20 @@ using TevGrid::ROWCOL;
 
 // ---- row states ----
 
-BOOL CUnknownGridCtrl::IsPostAnalysisRow(short row)
+BOOL CUnknownSampleRows::IsPostAnalysisRow(short row)
 {
-    return !evaluation().IsRecalculating() && Equations().IsRowComplete(row);
+    return !m_evaluation.IsRecalculating() && m_table.Equations().IsRowComplete(row);
 }
 
-BOOL CUnknownGridCtrl::HasDependentRows(const QString& sampleId)
+BOOL CUnknownSampleRows::HasDependentRows(const QString& sampleId)
 {
-    const short row = Model().GetRowPosBySampleIdName(sampleId);
-    const short type = row >= 1 ? SampleRows().GetSampleIDType(row) : short(sampleNone);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
+    const short type = row >= 1 ? GetSampleIDType(row) : short(sampleNone);
     if (type != sampleUnknown && type != sampleAverage)
         return FALSE;
-    for (const auto& c : Columns()) {
+    for (const auto& c : m_table.Columns()) {
         const auto* column = dynamic_cast<const CEquationColNode*>(c.get());
-        if (column && !column->m_bDeleted && column->m_nColumnKind == kindStatisticsCol &&
+        if (column && !column->m_bDeleted && column->m_nColumnKind == CUnknownGridCtrl::kindStatisticsCol &&
             column->m_initialUsedSamples.contains(sampleId, Qt::CaseInsensitive))
             return TRUE;
     }

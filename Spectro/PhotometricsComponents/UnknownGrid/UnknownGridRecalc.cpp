@@ -30,42 +30,42 @@ bool hidesOnlyInUserEntry(short type)
 
 // ---- deleting rows ----
 
-BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
+BOOL CUnknownRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
 {
-    if (!Grid())
+    if (!m_table.Grid())
         return 0;
     CWaitCursor wait;
     BOOL result = 1;
     try {
-        std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
+        std::vector<ROWCOL> listed = m_table.TitledRows().RowsToDelete(row, useRow);
         QStringList ids;
-        Grid()->GetRowSampleIds(listed, ids);
+        m_table.Grid()->GetRowSampleIds(listed, ids);
         for (const QString& id : ids) {
-            const short at = id.isEmpty() ? short(-1) : Model().GetRowPosBySampleIdName(id);
+            const short at = id.isEmpty() ? short(-1) : m_table.Model().GetRowPosBySampleIdName(id);
             if (at < 1)
                 continue;
-            const short type = SampleRows().GetSampleIDType(at);
+            const short type = m_table.SampleRows().GetSampleIDType(at);
             // Typed repeats belong to their sample: one of them is only hidden.
-            if (RepeatState().m_nRepetitionCount > 1 && EntryState().m_nDataAcquireMode == 0 &&
-                hidesOnlyInUserEntry(type)) {
-                Grid()->HideRows(ROWCOL(at), ROWCOL(at), TRUE);
+            if (m_table.RepeatState().m_nRepetitionCount > 1 &&
+                m_table.EntryState().m_nDataAcquireMode == 0 && hidesOnlyInUserEntry(type)) {
+                m_table.Grid()->HideRows(ROWCOL(at), ROWCOL(at), TRUE);
                 continue;
             }
             // A blank read once stands alone between the groups of repeats.
-            if (RepeatState().m_nRepetitionCount > 1 && type == sampleBlank) {
+            if (m_table.RepeatState().m_nRepetitionCount > 1 && type == sampleBlank) {
                 QStringList names{id};
                 std::vector<short> rows;
-                RowOperations().DeleteSampleRow(id, names, at, rows, undo);
-                Grid()->RemoveRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
+                DeleteSampleRow(id, names, at, rows, undo);
+                m_table.Grid()->RemoveRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
                 continue;
             }
-            result = CPhotoTblCtrl::DeleteTblRows(at, TRUE, undo, extra) && result;
+            result = CTableRowOperations::DeleteTblRows(at, TRUE, undo, extra) && result;
         }
-        m_statistics.RemoveStatisticalCols(undo);
-        MarkModified();
-        NotifyPagesChanged();
-        FindNextRowToRead(TRUE);
-        Equations().Recalculate();
+        m_table.StatisticsRows().RemoveStatisticalCols(undo);
+        m_table.MarkModified();
+        m_table.NotifyPagesChanged();
+        m_table.FindNextRowToRead(TRUE);
+        m_table.Equations().Recalculate();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
         return 0;
@@ -73,32 +73,32 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
     return result;
 }
 
-BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
+BOOL CUnknownRowOperations::DeleteRowHelper(const QString& sampleId)
 {
     try {
-        const short row = Model().GetRowPosBySampleIdName(sampleId);
-        if (row < 1 || !Grid())
+        const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
+        if (row < 1 || !m_table.Grid())
             return 0;
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
-        if (Grid()->GetEntryRowCount() < 1)
-            Grid()->SetEntryRowCount(1);
-        if (HasStatisticsColumns()) {
-            m_statistics.RemoveStatisticalCols(TRUE);
-            if (Grid()->GetEntryRowCount() < 1)
-                Grid()->SetEntryRowCount(1);
+        if (m_table.Grid()->GetEntryRowCount() < 1)
+            m_table.Grid()->SetEntryRowCount(1);
+        if (m_table.HasStatisticsColumns()) {
+            m_table.StatisticsRows().RemoveStatisticalCols(TRUE);
+            if (m_table.Grid()->GetEntryRowCount() < 1)
+                m_table.Grid()->SetEntryRowCount(1);
         }
-        m_results.RemoveEmptyDataSetColumns();
+        m_table.Results().RemoveEmptyDataSetColumns();
         // With repeats and automatic IDs the row after the entry row waits with its ID.
-        const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-        if (RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
-            View().SampleIdAtRow(next).isEmpty())
-            AutoFillSampleIds(next, TRUE);
-        MarkModified();
-        NotifyPagesChanged();
-        const short shown = std::min<short>(next, short(Grid()->GetRowCount()));
+        const short next = short(m_table.RepeatState().m_nCurrentEntryRow + 1);
+        if (m_table.RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
+            m_table.View().SampleIdAtRow(next).isEmpty())
+            m_table.AutoFillSampleIds(next, TRUE);
+        m_table.MarkModified();
+        m_table.NotifyPagesChanged();
+        const short shown = std::min<short>(next, short(m_table.Grid()->GetRowCount()));
         if (shown >= 1)
-            Grid()->scrollTo(Grid()->IndexOf(ROWCOL(shown), 1));
-        Grid()->Redraw();
+            m_table.Grid()->scrollTo(m_table.Grid()->IndexOf(ROWCOL(shown), 1));
+        m_table.Grid()->Redraw();
         return result;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl:DeleteRowHelper()."));
@@ -108,7 +108,7 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
 
 // ---- removing columns for good ----
 
-void CUnknownGridCtrl::PurgeDeletedColumn(const QString& name)
+void CUnknownUndo::PurgeDeletedColumn(const QString& name)
 {
     if (name.isEmpty())
         return;
@@ -116,15 +116,15 @@ void CUnknownGridCtrl::PurgeDeletedColumn(const QString& name)
         // The names are gathered first: purging clears the kind that says a source goes along,
         // and a source that names its own column must not send the purge round again.
         QStringList names{name};
-        for (const auto& c : Columns()) {
+        for (const auto& c : m_table.Columns()) {
             const auto* column = dynamic_cast<const CEquationColNode*>(c.get());
-            if (column && !column->IsPurged() && column->m_nColumnKind == kindDataSetCalc &&
+            if (column && !column->IsPurged() && column->m_nColumnKind == CUnknownGridCtrl::kindDataSetCalc &&
                 column->m_strName.compare(name, Qt::CaseInsensitive) == 0 &&
                 !column->m_operands[0].isEmpty() &&
                 !names.contains(column->m_operands[0], Qt::CaseInsensitive))
                 names << column->m_operands[0];
         }
-        for (const auto& c : Columns()) {
+        for (const auto& c : m_table.Columns()) {
             if (c->m_bDeleted && !c->IsPurged() && names.contains(c->m_strName, Qt::CaseInsensitive)) {
                 c->m_nColumnType = -1;
                 c->m_nColumnKind = -1;

@@ -47,96 +47,98 @@ bool readingsOfColumnReported(const CTableModel& model, const QString& curve, co
 
 } // namespace
 
-void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
+void CUnknownRowOperations::UnDeleteRowWithRepeats(short row, const QString& sampleId)
 {
-    if (!Grid() || View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+    if (!m_table.Grid() || m_table.View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
         return;
     CWaitCursor wait;
-    const short type = Model().GetDeletedSampleIDType(sampleId);
+    const short type = m_table.Model().GetDeletedSampleIDType(sampleId);
     short lastType = type;
-    if (RepeatState().m_nRepetitionCount < 2) {
+    if (m_table.RepeatState().m_nRepetitionCount < 2) {
         if (IsStatisticsRowType(type))
-            EntryState().SetEventFlag(FALSE);
-        Undo().UnDeleteRowToTable(sampleId, row, sampleNone);
+            m_table.EntryState().SetEventFlag(FALSE);
+        m_table.Undo().UnDeleteRowToTable(sampleId, row, sampleNone);
     } else {
-        ChangeLock lock(*this);
+        CUnknownGridCtrl::ChangeLock lock(m_table);
         if (type == sampleAverage || type == kBlankAverageType) {
             // Only rows that are really gone come back (a statistics row may have stayed).
             const QString base = CTableRepeatState::BaseSampleName(sampleId);
-            TitledRows().RestoreRepeatRows(base, row, type);
-            Undo().UnDeleteRowToTable(sampleId, row, type);
-            TitledRows().RestoreStatisticsRow(base, row);
+            m_table.TitledRows().RestoreRepeatRows(base, row, type);
+            m_table.Undo().UnDeleteRowToTable(sampleId, row, type);
+            m_table.TitledRows().RestoreStatisticsRow(base, row);
         } else {
             if (isSpreadType(type) || IsStatisticsRowType(type))
-                EntryState().SetEventFlag(FALSE);
-            Undo().UnDeleteRowToTable(sampleId, row, type);
+                m_table.EntryState().SetEventFlag(FALSE);
+            m_table.Undo().UnDeleteRowToTable(sampleId, row, type);
         }
     }
-    Grid()->Redraw();
-    Equations().Recalculate();
-    EntryState().SetEventFlag(TRUE);
+    m_table.Grid()->Redraw();
+    m_table.Equations().Recalculate();
+    m_table.EntryState().SetEventFlag(TRUE);
     if (IsStatisticsRowType(lastType))
-        for (const auto& column : Columns()) {
+        for (const auto& column : m_table.Columns()) {
             const auto* equation = dynamic_cast<const CEquationColNode*>(column.get());
             if (equation && !equation->m_bDeleted &&
                 (equation->m_strMeanRowName.compare(sampleId, Qt::CaseInsensitive) == 0 ||
                  equation->m_strSDRowName.compare(sampleId, Qt::CaseInsensitive) == 0)) {
-                emit UnDeletedStatsColumn(equation->m_strName);
+                emit m_table.UnDeletedStatsColumn(equation->m_strName);
                 break;
             }
         }
 }
 
-void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
+void CUnknownSampleRows::ShowRestoredSampleRow(const QString& sampleId, short row)
 {
-    if (!Grid() || row < 1)
+    if (!m_table.Grid() || row < 1)
         return;
-    Model().MoveSampleCells(sampleId, row);
-    const short type = Automation().GetSampleType(sampleId);
-    const bool instrument = EntryState().m_nDataAcquireMode == 1;
-    const bool repeats = RepeatState().m_nRepetitionCount > 1;
+    m_table.Model().MoveSampleCells(sampleId, row);
+    const short type = m_table.Automation().GetSampleType(sampleId);
+    const bool instrument = m_table.EntryState().m_nDataAcquireMode == 1;
+    const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
     const bool statisticsOrEmpty = type == sampleNone || IsStatisticsRowType(type);
     bool readingSent = false, equationSent = false;
-    for (const auto& node : Columns()) {
+    for (const auto& node : m_table.Columns()) {
         CColumnNode& column = *node;
         const short pos = column.m_nTablePos;
         if (column.m_bDeleted || pos < 1)
             continue;
         if (column.m_nColumnType == colSampleId) {
-            View().SetCellText(row, pos, sampleId);
+            m_table.View().SetCellText(row, pos, sampleId);
             continue;
         }
-        QString text = Blanks().ShownCellText(column, sampleId, row);
+        QString text = m_table.Blanks().ShownCellText(column, sampleId, row);
         if (column.m_nColumnType == colType && text.isEmpty())
-            text = GetSampleTypeText(type);
+            text = m_table.GetSampleTypeText(type);
         double value = kInvalidValue;
         const bool valid = ParseNumber(text, value) && isValidValue(value);
         const short kind = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;
         if (column.m_nColumnType == colExclude) {
-            View().SetExcludeCell(row, pos, Model().IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
+            m_table.View().SetExcludeCell(row, pos,
+                                          m_table.Model().IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
         } else if (column.m_nColumnType == colConcentration) {
             if (carriesNoResult(type) || (repeats && type == sampleRepeat))
                 text.clear();
             else if (text.isEmpty() && instrument)
                 text = InvalidText();
-            View().SetCellText(row, pos, text);
+            m_table.View().SetCellText(row, pos, text);
         } else if (column.m_nColumnType == colWavelength) {
             if (statisticsOrEmpty)
                 continue;
             if (text.isEmpty() && instrument && kind != kExternalDataSetKind)
                 text = InvalidText();
-            View().SetCellText(row, pos, text);
-            SetHaveMeasurement(TRUE);
+            m_table.View().SetCellText(row, pos, text);
+            m_table.SetHaveMeasurement(TRUE);
             if (!readingSent && valid &&
-                readingsOfColumnReported(Model(), EntryState().GetCurveColumnName(), column) &&
-                EntryState().GetEventFlag()) {
+                readingsOfColumnReported(m_table.Model(), m_table.EntryState().GetCurveColumnName(),
+                                         column) &&
+                m_table.EntryState().GetEventFlag()) {
                 readingSent = true;
-                emit AddedInstrumentData(row, column.m_strName, value);
+                emit m_table.AddedInstrumentData(row, column.m_strName, value);
             }
         } else if (column.m_nColumnType == colFactor) {
             if (statisticsOrEmpty || isSpreadType(type))
                 text.clear();
-            View().SetCellText(row, pos, text);
+            m_table.View().SetCellText(row, pos, text);
         } else if (kind == CEquationColNode::kindStatistics) {
             continue; // the statistics columns refresh their inputs themselves
         } else if (column.m_nColumnType == colEquation || isEquationLikeKind(kind)) {
@@ -149,43 +151,42 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
             if (repeats && type == sampleRepeat)
                 text.clear();
             else if (text.isEmpty() && instrument &&
-                     (!repeats ||
-                      column.m_strName.compare(EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0))
+                     (!repeats || column.m_strName.compare(m_table.EntryState().GetCurveColumnName(),
+                                                           Qt::CaseInsensitive) == 0))
                 text = InvalidText();
-            View().SetCellText(row, pos, text);
-            if (!equationSent && valid && EntryState().GetEventFlag()) {
+            m_table.View().SetCellText(row, pos, text);
+            if (!equationSent && valid && m_table.EntryState().GetEventFlag()) {
                 equationSent = true;
-                emit EquationData(row, column.m_strName, value, sampleId);
+                emit m_table.EquationData(row, column.m_strName, value, sampleId);
             }
         } else {
-            View().SetCellText(row, pos, text);
+            m_table.View().SetCellText(row, pos, text);
         }
     }
     MakeCellsEditable(sampleId, row);
     reapplyRestoredBlank(sampleId, row, type);
 }
 
-void CUnknownGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, short type)
+void CUnknownSampleRows::reapplyRestoredBlank(const QString& sampleId, short row, short type)
 {
     // A blank's rows are corrected again once the blank's own rows are back: at once, or, when a
     // spread row follows a blank's average, when that row is back too.
     short blankRow = -1;
     QString blank = sampleId;
-    const bool spreadRows =
-        RepeatState().GetStatisticsRowSetting() != statsNone && RepeatState().m_nRepetitionCount > 1;
+    const bool spreadRows = m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
+                            m_table.RepeatState().m_nRepetitionCount > 1;
     if ((type == sampleBlank || type == kBlankAverageType) &&
-        (!spreadRows || (type == sampleBlank && RepeatState().m_nRepetitionCount > 1)))
+        (!spreadRows || (type == sampleBlank && m_table.RepeatState().m_nRepetitionCount > 1)))
         blankRow = row;
-    else if (isSpreadType(type) && row > 1 &&
-             SampleRows().GetSampleIDType(short(row - 1)) == kBlankAverageType) {
+    else if (isSpreadType(type) && row > 1 && GetSampleIDType(short(row - 1)) == kBlankAverageType) {
         blankRow = short(row - 1);
-        blank = View().SampleIdAtRow(blankRow);
+        blank = m_table.View().SampleIdAtRow(blankRow);
     }
-    if (blankRow < 1 || Model().IsSampleIdExcludeBitOn(blank) != 0)
+    if (blankRow < 1 || m_table.Model().IsSampleIdExcludeBitOn(blank) != 0)
         return;
-    Blanks().BlankManager().RestoreBlank(&blank);
-    Blanks().ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
-    Equations().Recalculate();
+    m_table.Blanks().BlankManager().RestoreBlank(&blank);
+    m_table.Blanks().ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
+    m_table.Equations().Recalculate();
 }
 
 } // namespace UnknownGrid

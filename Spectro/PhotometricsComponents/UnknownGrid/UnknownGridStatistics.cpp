@@ -150,7 +150,7 @@ void CStatisticsRows::RemoveStatisticalCols(BOOL undo)
                 const short row = m_table.Model().GetRowPosBySampleIdName(name);
                 if (row < 1 || m_table.View().SampleIdAtRow(row).compare(name, Qt::CaseInsensitive) != 0)
                     continue;
-                m_table.DeleteTblRows(row, TRUE, undo, 0);
+                m_table.RowOperations().DeleteTblRows(row, TRUE, undo, 0);
             }
         }
         if (!m_table.HasStatisticsColumns())
@@ -245,28 +245,28 @@ void CStatisticsRows::WriteResultRows(CEquationColNode& column, SHORT measuremen
 
 // ---- deletion and restoration hooks ----
 
-void CUnknownGridCtrl::DeleteSample(const QString& sampleId)
+void CUnknownSampleRows::DeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
     std::vector<CColumnNode*> handled;
     forEachStatisticsColumnOfRow(
-        Columns(), sampleId, false, [&](CEquationColNode& column, bool mean, bool sd) {
+        m_table.Columns(), sampleId, false, [&](CEquationColNode& column, bool mean, bool sd) {
             handled.push_back(&column);
             if (mean)
                 column.m_bHasMeanRow = 0;
             if (sd)
                 column.m_bHasSDRow = 0;
             const QString other = mean ? column.m_strSDRowName : column.m_strMeanRowName;
-            const bool otherPresent =
-                !other.isEmpty() && !sameName(other, sampleId) && Model().GetRowPosBySampleIdName(other) >= 1;
+            const bool otherPresent = !other.isEmpty() && !sameName(other, sampleId) &&
+                                      m_table.Model().GetRowPosBySampleIdName(other) >= 1;
             if (!otherPresent) {
                 // The column has lost its last result row.
-                Placement().HideColumnByName(column.m_strName);
-                if (EntryState().GetEventFlag()) {
-                    emit DeletedStatsColumn(column.m_strName);
-                    if (Grid())
-                        Grid()->Redraw();
+                m_table.Placement().HideColumnByName(column.m_strName);
+                if (m_table.EntryState().GetEventFlag()) {
+                    emit m_table.DeletedStatsColumn(column.m_strName);
+                    if (m_table.Grid())
+                        m_table.Grid()->Redraw();
                 }
             }
             if (!column.FindDeletedCell(sampleId))
@@ -274,7 +274,7 @@ void CUnknownGridCtrl::DeleteSample(const QString& sampleId)
             if (!otherPresent)
                 column.SetDeleted(TRUE);
         });
-    for (const auto& c : Columns()) {
+    for (const auto& c : m_table.Columns()) {
         if (c->m_bDeleted || std::find(handled.begin(), handled.end(), c.get()) != handled.end())
             continue;
         if (!c->FindDeletedCell(sampleId))
@@ -282,11 +282,11 @@ void CUnknownGridCtrl::DeleteSample(const QString& sampleId)
     }
 }
 
-void CUnknownGridCtrl::UnDeleteSample(const QString& sampleId)
+void CUnknownSampleRows::UnDeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    forEachStatisticsColumnOfRow(Columns(), sampleId, true,
+    forEachStatisticsColumnOfRow(m_table.Columns(), sampleId, true,
                                  [&](CEquationColNode& column, bool mean, bool sd) {
                                      if (mean)
                                          column.m_bHasMeanRow = 1;
@@ -294,20 +294,20 @@ void CUnknownGridCtrl::UnDeleteSample(const QString& sampleId)
                                          column.m_bHasSDRow = 1;
                                      if (column.m_bDeleted) {
                                          column.SetDeleted(FALSE);
-                                         Placement().ShowColumnByName(column.m_strName);
-                                         if (Grid())
-                                             Grid()->Redraw();
-                                         if (EntryState().GetEventFlag())
-                                             emit UnDeletedStatsColumn(column.m_strName);
+                                         m_table.Placement().ShowColumnByName(column.m_strName);
+                                         if (m_table.Grid())
+                                             m_table.Grid()->Redraw();
+                                         if (m_table.EntryState().GetEventFlag())
+                                             emit m_table.UnDeletedStatsColumn(column.m_strName);
                                      }
                                  });
-    CPhotoTblCtrl::UnDeleteSample(sampleId);
+    CTableSampleRows::UnDeleteSample(sampleId);
 }
 
-void CUnknownGridCtrl::ResetUndoState()
+void CUnknownUndo::ResetUndoState()
 {
-    CPhotoTblCtrl::ResetUndoState();
-    m_results.RemoveEmptyDataSetColumns();
+    CTableUndo::ResetUndoState();
+    m_table.Results().RemoveEmptyDataSetColumns();
 }
 
 // ---- placement ----

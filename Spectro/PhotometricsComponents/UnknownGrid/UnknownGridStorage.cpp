@@ -124,14 +124,14 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         if (result == E_ABORT)
             return E_ABORT;
         Storage().ResetSaveState();
-        ResetUndoState();
+        Undo().ResetUndoState();
         if (drop) {
             if (kept == 0) {
                 Storage().PrepareSaveState(0, FALSE);
                 prepared = true;
             }
             for (int i = kept; i < count; ++i) {
-                DeleteSample(ids[i]);
+                SampleRows().DeleteSample(ids[i]);
                 AddRowHistory(ids[i], historyNotSaved);
             }
             if (Grid())
@@ -254,7 +254,7 @@ void CUnknownGridCtrl::AfterLoad()
                                              : 0;
         for (short row = 1; row <= lockedRows; ++row)
             if (const QString id = View().SampleIdAtRow(row); !id.isEmpty())
-                MakeCellsEditable(id, row);
+                SampleRows().MakeCellsEditable(id, row);
         if (kind == 0 && EntryState().GetDataAcquireMode() == 1 && RowOperations().IsAutoFillSelected())
             AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1),
                               RepeatState().m_nRepetitionCount > 1);

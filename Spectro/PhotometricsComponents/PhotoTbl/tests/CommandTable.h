@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace PhotoTblTest {
@@ -15,22 +17,44 @@ namespace PhotoTblTest {
 // Restores a deleted row with its cells and records the history lines it is asked for.
 class RestoringTable : public TestTable {
 public:
-    using TestTable::TestTable;
-    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override
+    explicit RestoringTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr)
+        : TestTable(kind, parent)
     {
-        Undo().UnDeleteRowToTable(sampleId, row, Model().GetDeletedSampleIDType(sampleId));
-    }
-    void ShowRestoredSampleRow(const QString& sampleId, short row) override
-    {
-        Model().MoveSampleCells(sampleId, row);
-        Grid()->SetCellText(TevGrid::ROWCOL(row), 1, sampleId);
-        Refill();
+        SetRowOperations(std::make_unique<Restoring>(*this));
+        SetSampleRows(std::make_unique<Showing>(*this));
     }
     void AddRowHistory(const QString& text, int kind) override
     {
         history.append(QStringLiteral("%1 %2").arg(kind).arg(text));
     }
     QStringList history;
+
+private:
+    class Restoring : public PhotoTbl::CTableRowOperations {
+    public:
+        explicit Restoring(RestoringTable& table) : CTableRowOperations(table), m_table(table) {}
+        void UnDeleteRowWithRepeats(short row, const QString& sampleId) override
+        {
+            m_table.Undo().UnDeleteRowToTable(sampleId, row,
+                                              m_table.Model().GetDeletedSampleIDType(sampleId));
+        }
+
+    private:
+        RestoringTable& m_table;
+    };
+    class Showing : public PhotoTbl::CTableSampleRows {
+    public:
+        explicit Showing(RestoringTable& table) : CTableSampleRows(table), m_table(table) {}
+        void ShowRestoredSampleRow(const QString& sampleId, short row) override
+        {
+            m_table.Model().MoveSampleCells(sampleId, row);
+            m_table.Grid()->SetCellText(TevGrid::ROWCOL(row), 1, sampleId);
+            m_table.Refill();
+        }
+
+    private:
+        RestoringTable& m_table;
+    };
 };
 
 // A created table of type T (held by a reference) whose undo manager is the container's.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
@@ -164,11 +165,23 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
     // A table with statistics columns; what a typed value recalculates and whether the mark stays.
     class StatisticsTable : public HostTable {
     public:
-        using HostTable::HostTable;
+        explicit StatisticsTable(short kind) : HostTable(kind)
+        {
+            SetSampleRows(std::make_unique<DependentRows>(*this));
+        }
         BOOL HasStatisticsColumns() override { return statistics; }
-        BOOL HasDependentRows(const QString&) override { return dependent; }
         BOOL statistics = FALSE;
         BOOL dependent = FALSE;
+
+    private:
+        class DependentRows : public CTableSampleRows {
+        public:
+            explicit DependentRows(StatisticsTable& table) : CTableSampleRows(table), m_table(table) {}
+            BOOL HasDependentRows(const QString&) override { return m_table.dependent; }
+
+        private:
+            StatisticsTable& m_table;
+        };
     };
     struct Case {
         const char* what;

@@ -434,7 +434,7 @@ TEST(TableGoldenStorage, EachKindsDeletedRowComesBackByUndoAndGoesAgainByRedo)
         ASSERT_GE(row, 1);
         t->Grid()->ClearSelection();
         t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(row)));
-        ASSERT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRows(0, FALSE, TRUE, 0));
         ASSERT_GE(manager.UndoCount(), 1u);
         const QStringList deleted = shownIds(t);
         const QByteArray deletedBytes = PhotoTblTest::modelBytes(t->Model(), false);

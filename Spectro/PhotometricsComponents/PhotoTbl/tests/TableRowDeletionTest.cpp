@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace PhotoTbl;
@@ -14,15 +16,25 @@ using TevGrid::ROWCOL;
 
 namespace TableRowDeletionTesting {
 
+// Records the deleted rows it is asked to keep for undo.
+class RecordingUndo : public CTableUndo {
+public:
+    RecordingUndo(CPhotoTblCtrl& table, QStringList& undo) : CTableUndo(table), m_undo(undo) {}
+    void RecordRowUndo(short row, int, const QString& id) override
+    {
+        m_undo.append(QStringLiteral("%1@%2").arg(id).arg(row));
+    }
+
+private:
+    QStringList& m_undo;
+};
+
 class HistoryTable : public TestTable {
 public:
+    HistoryTable() { SetUndo(std::make_unique<RecordingUndo>(*this, undo)); }
     void AddRowHistory(const QString& id, int kind) override
     {
         history.append(QStringLiteral("%1:%2").arg(id).arg(kind));
-    }
-    void RecordRowUndo(short row, int, const QString& id) override
-    {
-        undo.append(QStringLiteral("%1@%2").arg(id).arg(row));
     }
     QStringList history, undo;
 };

@@ -4,8 +4,11 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "TestTable.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <vector>
 
 using namespace PhotoTbl;
@@ -68,7 +71,7 @@ TEST(TableRowOperations, AnAverageRowGoesWithItsRepeats)
         addTwoAveragedSamples(*t.t);
         for (ROWCOL row : c.selected)
             t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(row));
-        EXPECT_EQ(t->DeleteTblRows(0, FALSE, FALSE, 0), 1);
+        EXPECT_EQ(t->RowOperations().DeleteTblRows(0, FALSE, FALSE, 0), 1);
         EXPECT_EQ(shownIds(*t.t), c.left);
         for (int i = 0; i < c.left.size(); ++i)
             EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.left[i]), i + 1);
@@ -122,6 +125,62 @@ TEST(TableRowOperations, ClearAllRowsRecordsRowData)
     EXPECT_FALSE(t->Automation().HaveMeasuredData());
     EXPECT_TRUE(t->Automation().IsTableEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// A table whose sample rows fail as a missing column would and whose undo fails as memory would,
+// once fail() installed them.
+class FailingTable : public TestTable {
+public:
+    void fail()
+    {
+        SetSampleRows(std::make_unique<FailingRows>(*this));
+        SetUndo(std::make_unique<FailingUndo>(*this));
+    }
+
+private:
+    class FailingRows : public CTableSampleRows {
+    public:
+        using CTableSampleRows::CTableSampleRows;
+        void DeleteSample(const QString&) override { throw CTableError(); }
+    };
+    class FailingUndo : public CTableUndo {
+    public:
+        using CTableUndo::CTableUndo;
+        void ResetUndoState() override { throw std::bad_alloc(); }
+    };
+};
+
+TEST(TableRowOperations, AFailedDeletionOrClearingNamesItsOperation)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    struct Case {
+        const char* what;
+        std::function<BOOL(FailingTable&)> run;
+        BOOL result;
+        const char* message;
+    } cases[] = {
+        {"a deletion", [](FailingTable& t) { return t.RowOperations().DeleteTblRows(1, TRUE, FALSE, 0); }, 0,
+         "Table: DeleteTblRows()."},
+        {"a full clearing",
+         [](FailingTable& t) {
+             t.RowOperations().ClearTableSettings(TRUE);
+             return BOOL(TRUE);
+         },
+         TRUE, "Table: ClearTableSettings()."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* t = new FailingTable;
+        t->AddRef();
+        ASSERT_EQ(t->OnCreate(), 0);
+        t->AddSample(QStringLiteral("S1"), sampleUnknown);
+        t->fail();
+        messages.clear();
+        EXPECT_EQ(c.run(*t), c.result);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].text, QString::fromLatin1(c.message));
+        t->Release();
+    }
 }
 
 TEST(TableRowOperations, SampleIdTextsAndTheirMessages)
@@ -198,7 +257,7 @@ TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
             t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))),
                                    QStringLiteral("1.000"));
         t->SetAutoFillSelected(c.autoFill);
-        t->AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
+        t->RowOperations().AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
         EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
         t->Release();
     }

@@ -75,8 +75,8 @@ TEST(TableRows, EmptySampleIdsChangeNothing)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QString()), -1);
     EXPECT_EQ(t->Model().GetDeletedSampleIDType(QString()), -1);
-    EXPECT_THROW(t->DeleteSample(QString()), CTableError);
-    EXPECT_THROW(t->UnDeleteSample(QString()), CTableError);
+    EXPECT_THROW(t->SampleRows().DeleteSample(QString()), CTableError);
+    EXPECT_THROW(t->SampleRows().UnDeleteSample(QString()), CTableError);
 }
 
 TEST(TableRows, CanEditCellOnlyExcludeConcentrationAndFactorOfASample)
@@ -107,18 +107,18 @@ TEST(TableRows, DeleteThenUnDeleteRestoresEveryColumn)
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     const QStringList before = columnsHolding(*t.table, QStringLiteral("S2"));
     ASSERT_EQ(before.size(), 8);
-    t->DeleteSample(QStringLiteral("S2"));
+    t->SampleRows().DeleteSample(QStringLiteral("S2"));
     EXPECT_TRUE(columnsHolding(*t.table, QStringLiteral("S2")).isEmpty());
     EXPECT_TRUE(t->Equations().IsSampleDeleted(QStringLiteral("S2")));
     EXPECT_EQ(t->Model().GetDeletedSampleIDType(QStringLiteral("S2")), sampleUnknown);
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S1")), before);
-    t->UnDeleteSample(QStringLiteral("S2"));
+    t->SampleRows().UnDeleteSample(QStringLiteral("S2"));
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S2")), before);
     EXPECT_FALSE(t->Equations().IsSampleDeleted(QStringLiteral("S2")));
     // Purging a deleted sample removes its cells for good.
-    t->DeleteSample(QStringLiteral("S2"));
+    t->SampleRows().DeleteSample(QStringLiteral("S2"));
     t->Model().PurgeDeletedSample(QStringLiteral("S2"));
-    t->UnDeleteSample(QStringLiteral("S2"));
+    t->SampleRows().UnDeleteSample(QStringLiteral("S2"));
     EXPECT_TRUE(columnsHolding(*t.table, QStringLiteral("S2")).isEmpty());
 }
 
@@ -129,7 +129,7 @@ TEST(TableRows, RemoveRowsRenumbersTheSamplesBelow)
     for (const char* id : {"S1", "S2", "S3"})
         t->AddSample(QString::fromLatin1(id), sampleUnknown);
     ASSERT_EQ(t.grid().GetEntryRowCount(), 4);
-    t->DeleteSample(QStringLiteral("S1"));
+    t->SampleRows().DeleteSample(QStringLiteral("S1"));
     EXPECT_TRUE(t.grid().RemoveRows({1}));
     EXPECT_EQ(t.grid().GetValueRowCol(1, 1), QStringLiteral("S2"));
     EXPECT_EQ(t.grid().GetValueRowCol(2, 1), QStringLiteral("S3"));

@@ -126,7 +126,7 @@ TEST(TableTemplateRows, RestoringPostAnalysisRowsUndeletesFromTheStart)
     const QStringList ids = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
     for (const QString& id : ids) {
         t->AddSample(id, sampleUnknown);
-        t->DeleteSample(id);
+        t->SampleRows().DeleteSample(id);
     }
     t->Storage().RestorePostAnalysisRows(0, 3, ids, 1);
     EXPECT_FALSE(present(*t.t, QStringLiteral("S1")));

@@ -28,7 +28,7 @@ template <class T> void deleteRow(UndoableTable<T>& t, ROWCOL row)
 {
     t.grid().ClearSelection();
     t.grid().SelectRange(CGXRange().SetRows(row));
-    ASSERT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRows(0, FALSE, TRUE, 0));
 }
 
 TEST(TableUndo, ADeletedRowIsRecordedWithItsSampleAndReported)
@@ -59,7 +59,7 @@ TEST(TableUndo, ARecordingWithoutUndoPendingAddsNothing)
     UndoableTable<> t;
     t.addSamples({"S1"});
     QSignalSpy deleted(t.table, &CPhotoTblCtrl::DeletedRow);
-    t->RecordRowUndo(1, 1, QStringLiteral("S1"));
+    t->Undo().RecordRowUndo(1, 1, QStringLiteral("S1"));
     t->Undo().RecordCellEditUndo(6, 1, colComments, QStringLiteral("new"), QStringLiteral("old"));
     EXPECT_EQ(t.manager.UndoCount(), 0u);
     EXPECT_EQ(deleted.count(), 0);
@@ -199,7 +199,7 @@ TEST(TableUndo, ResetDropsTheTablesTasksAndTheDeletedBlanks)
     t->Blanks().BlankManager().StoreBlank(QStringLiteral("B1"), 1);
     ASSERT_TRUE(t->Blanks().BlankManager().DeleteBlank(QStringLiteral("B1")));
     ASSERT_FALSE(t->Blanks().BlankManager().DeletedBlanks().empty());
-    t->ResetUndoState();
+    t->Undo().ResetUndoState();
     EXPECT_EQ(t.manager.UndoCount(), 0u);
     EXPECT_TRUE(t->Blanks().BlankManager().DeletedBlanks().empty());
 }
@@ -245,11 +245,11 @@ TEST(TableCommands, PurgingANameOnlyAnUndeletedColumnHasChangesNothing)
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
     t->Placement().DeleteColumnByName(QStringLiteral("G"));
-    t->PurgeDeletedColumn(QStringLiteral("f"));
+    t->Undo().PurgeDeletedColumn(QStringLiteral("f"));
     EXPECT_EQ(t->Model().GetColumnType(QStringLiteral("F")), colFactor);
     ASSERT_NE(t->Model().FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
 
-    t->PurgeDeletedColumn(QStringLiteral("g"));
+    t->Undo().PurgeDeletedColumn(QStringLiteral("g"));
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
     EXPECT_NE(t->Model().FindColumnByName(QStringLiteral("F"), FALSE), nullptr);
 }

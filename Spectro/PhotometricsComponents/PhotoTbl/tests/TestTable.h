@@ -59,8 +59,6 @@ public:
     void AutoFillSampleIds(short, BOOL) override {}
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
     // The operations every concrete table supplies.
-    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
-    void MakeCellsEditable(const QString&, short) override {}
     QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
     void UpdateColumnsToDigitFormat(int) override {}
     void AfterLoad() override
@@ -74,7 +72,7 @@ public:
     {
         calls.append(QStringLiteral("%1 %2").arg(code).arg(text));
     }
-    void ShowRestoredSampleRow(const QString&, short) override {}
+
 
     // Saves as the concrete tables do: the template state put aside around the write.
     HRESULT SaveToStorage(IStorage* storage, BOOL) override

@@ -188,7 +188,7 @@ TEST(SepGridRepeatDeletion, AnOpenSampleGoesWholeAndItsRepeatsStartAgain)
         const short open = s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2"));
         ASSERT_GE(open, 4);
         ASSERT_GT(wavelengthColumn(s.t)->m_nRepeatsReceived, 0);
-        s.t->DeleteTblRows(open, TRUE, TRUE, 0);
+        s.t->RowOperations().DeleteTblRows(open, TRUE, TRUE, 0);
         EXPECT_EQ(s.ids(), (QStringList{"S_1", "S_1-2", "S_1-Avg"}));
         EXPECT_EQ(wavelengthColumn(s.t)->m_nRepeatsReceived, 0);
         EXPECT_EQ(s.t->GetSepSamplesCnt(), c.count);

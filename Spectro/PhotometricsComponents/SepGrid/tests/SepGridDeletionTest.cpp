@@ -120,9 +120,9 @@ TEST(SepGridDeletion, ADeletedSetComesBackWithItsResultRow)
     ASSERT_FALSE(sep.isEmpty());
     s.pressDelete({1, 2});
     ASSERT_TRUE(s.ids().isEmpty());
-    s.t->UnDeleteRowWithRepeats(1, QStringLiteral("V1"));
-    s.t->UnDeleteRowWithRepeats(2, QStringLiteral("V2"));
-    s.t->UnDeleteRowWithRepeats(3, result);
+    s.t->RowOperations().UnDeleteRowWithRepeats(1, QStringLiteral("V1"));
+    s.t->RowOperations().UnDeleteRowWithRepeats(2, QStringLiteral("V2"));
+    s.t->RowOperations().UnDeleteRowWithRepeats(3, result);
     EXPECT_EQ(s.ids(), QStringList({QStringLiteral("V1"), QStringLiteral("V2"), result}));
     EXPECT_TRUE(s.t->IsSepCalcComplete()) << "the result row closes the grid again";
     EXPECT_EQ(s.t.cellAt(1, diff), QStringLiteral("1.000"));

@@ -236,7 +236,7 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
         const char* message;
     } cases[] = {
         {"deleting a row", ScarceTable::Step::history,
-         [](CSepGridCtrl& t) { return t.DeleteTblRows(1, TRUE, TRUE, 0); }, FALSE,
+         [](CSepGridCtrl& t) { return t.RowOperations().DeleteTblRows(1, TRUE, TRUE, 0); }, FALSE,
          "SepGridCtl: DeleteTblRows()."},
         {"excluding a sample", ScarceTable::Step::exclusion,
          [](CSepGridCtrl& t) {
@@ -246,7 +246,7 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
          },
          TRUE, "SepGridCtl: GetUserEdit()."},
         {"deleting a sample without an ID", ScarceTable::Step::none,
-         [](CSepGridCtrl& t) { return t.DeleteRowHelper(QString()); }, FALSE,
+         [](CSepGridCtrl& t) { return t.RowOperations().DeleteRowHelper(QString()); }, FALSE,
          "SepGridCtl:DeleteRowHelper()."},
     };
     for (const Case& c : cases) {

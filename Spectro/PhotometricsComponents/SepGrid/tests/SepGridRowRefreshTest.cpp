@@ -208,7 +208,7 @@ TEST(SepGridRowRefresh, ARestoredRowShowsAsTheSameRowRefreshedInPlace)
         ASSERT_TRUE(r.t->RowOperations().DeleteTblRowsWithUndo(row, FALSE));
         ASSERT_LT(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.deleted)), 1);
         added.clear();
-        r.t->UnDeleteRowWithRepeats(row, QString::fromLatin1(c.deleted));
+        r.t->RowOperations().UnDeleteRowWithRepeats(row, QString::fromLatin1(c.deleted));
         for (size_t i = 0; i < c.rows.size(); ++i) {
             SCOPED_TRACE(c.rows[i]);
             EXPECT_EQ(r.rowTexts(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.rows[i]))),

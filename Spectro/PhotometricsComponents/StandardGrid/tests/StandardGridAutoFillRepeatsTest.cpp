@@ -208,7 +208,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
             for (const QString& id : c.deleted)
                 t->Grid()->SelectRange(
                     TevGrid::CGXRange().SetRows(ROWCOL(t->Model().GetRowPosBySampleIdName(id))), TRUE);
-            EXPECT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
+            EXPECT_TRUE(t->RowOperations().DeleteTblRows(0, FALSE, TRUE, 0));
         }
         EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), c.entryRow);
         // The next standard's reading lands right after the complete rows.
@@ -354,7 +354,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
         for (const QString& id : c.selected)
             control->Grid()->SelectRange(
                 TevGrid::CGXRange().SetRows(ROWCOL(control->Model().GetRowPosBySampleIdName(id))), TRUE);
-        EXPECT_FALSE(control->DeleteTblRows(0, FALSE, TRUE, 0));
+        EXPECT_FALSE(control->RowOperations().DeleteTblRows(0, FALSE, TRUE, 0));
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages().at(0).text, QStringLiteral("Table: DeleteTblRows()."));
         // Every row the grid shows is a sample the columns hold, in its place, and nothing else.

@@ -142,7 +142,7 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
 
     // Undone: the blank's rows are back and correct the standard again.
     QSignalSpy restored(t.control, &CStandardGridCtrl::UnDeletedBlank);
-    t->UnDeleteRowWithRepeats(4, QStringLiteral("Blank1-Avg"));
+    t->RowOperations().UnDeleteRowWithRepeats(4, QStringLiteral("Blank1-Avg"));
     const QStringList all{"Blank1", "Blank1-2", "Blank1-3", "Blank1-Avg",
                           "Std_1",  "Std_1-2",  "Std_1-3",  "Std_1-Avg"};
     const QStringList shown{"0.040", "0.050", "0.060", "0.050", "0.190", "0.200", "0.240", "0.210"};

@@ -64,13 +64,13 @@ TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
     TevGrid::CGXRange rows;
     rows.SetRows(1);
     t->Grid()->SelectRange(rows, TRUE);
-    EXPECT_TRUE(t->DeleteTblRows(0, FALSE, FALSE, 0));
+    EXPECT_TRUE(t->RowOperations().DeleteTblRows(0, FALSE, FALSE, 0));
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     EXPECT_TRUE(t->Grid()->GetSelectedRows().empty());
     // In instrument mode the framework deletes it.
     t->Automation().SetDataAcquireMode(TRUE);
     t->Grid()->SelectRange(rows, TRUE);
-    t->DeleteTblRows(0, FALSE, FALSE, 0);
+    t->RowOperations().DeleteTblRows(0, FALSE, FALSE, 0);
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
 }
 

@@ -58,8 +58,8 @@ Outcome deleteSelected(const std::vector<int>& rows, BOOL undo, bool oneByOne)
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     QSignalSpy deleted(t.control, &CPhotoTblCtrl::DeletedRow);
     // The framework's walk takes the rows one at a time, the grid numbered again after each.
-    const BOOL done =
-        oneByOne ? t->CPhotoTblCtrl::DeleteTblRows(0, FALSE, undo, 0) : t->DeleteTblRows(0, FALSE, undo, 0);
+    const BOOL done = oneByOne ? t->RowOperations().CTableRowOperations::DeleteTblRows(0, FALSE, undo, 0)
+                               : t->RowOperations().DeleteTblRows(0, FALSE, undo, 0);
     EXPECT_TRUE(done);
     Outcome out;
     for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
@@ -144,13 +144,13 @@ TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRo
 
         ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(averageRow, TRUE));
         ASSERT_EQ(shownIds(t), QStringList{QStringLiteral("Std_2")});
-        t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
+        t->RowOperations().UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
         EXPECT_EQ(shownIds(t), c.rows);
         for (int i = 0; i < c.rows.size(); ++i)
             EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.rows[i]), i + 1) << c.rows[i].toStdString();
         EXPECT_EQ(t.cellAt(4, t->Model().GetColumnTblPos(QStringLiteral("A500"))), averageText);
         // Asking again for a row that is back changes nothing.
-        t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
+        t->RowOperations().UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
         EXPECT_EQ(shownIds(t), c.rows);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -168,7 +168,7 @@ TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
     ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, TRUE));
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     QSignalSpy restored(t.control, &CStandardGridCtrl::UnDeletedBlank);
-    t->UnDeleteRowWithRepeats(1, QStringLiteral("Blank1"));
+    t->RowOperations().UnDeleteRowWithRepeats(1, QStringLiteral("Blank1"));
     EXPECT_EQ(shownIds(t), (QStringList{QStringLiteral("Blank1"), QStringLiteral("Std_1")}));
     EXPECT_EQ(t.cellAt(1, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.050"));
     ASSERT_EQ(restored.count(), 1);
@@ -176,7 +176,7 @@ TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
     EXPECT_EQ(restored.at(0).at(1).toInt(), 1);
     // A standard that comes back announces no blank.
     ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(2, TRUE));
-    t->UnDeleteRowWithRepeats(2, QStringLiteral("Std_1"));
+    t->RowOperations().UnDeleteRowWithRepeats(2, QStringLiteral("Std_1"));
     EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.250"));
     EXPECT_EQ(restored.count(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());

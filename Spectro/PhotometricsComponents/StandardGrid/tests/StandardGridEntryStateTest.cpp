@@ -82,7 +82,7 @@ TEST(StandardGridEntryState, SinglePointStandardsShowTheirConcentrationReadOnly)
         t->Automation().AddCalcCurveParams(method);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int conc = t->Model().GetConcColumnTblPos();
-        t->MakeCellsEditable(QStringLiteral("Std_1"), 1);
+        t->SampleRows().MakeCellsEditable(QStringLiteral("Std_1"), 1);
         EXPECT_EQ(t.cellAt(1, conc), QLatin1String(c.shown));
         EXPECT_EQ(bool(t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(conc)).GetReadOnly()), c.readOnly);
     }
@@ -105,7 +105,7 @@ TEST(StandardGridEntryState, AnOpenRowShowsItsEquationValue)
     column->SetFormulas(QStringLiteral("(Conc*2)"), QStringLiteral("Conc*2"));
     const int col = t->Model().GetColumnTblPos(QStringLiteral("E1"));
     ASSERT_TRUE(t.cellAt(1, col).isEmpty());
-    t->MakeCellsEditable(QStringLiteral("Std_1"), 1);
+    t->SampleRows().MakeCellsEditable(QStringLiteral("Std_1"), 1);
     EXPECT_EQ(t.cellAt(1, col), QStringLiteral("3.000"));
     EXPECT_TRUE(t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(col)).GetReadOnly());
 }

@@ -79,8 +79,8 @@ Outcome deleteSelected(SHORT distribution, const QStringList& chosen, BOOL undo,
     select(t, chosen);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     QSignalSpy deleted(t.control, &CPhotoTblCtrl::DeletedRow);
-    const BOOL done =
-        oneByOne ? t->CPhotoTblCtrl::DeleteTblRows(0, FALSE, undo, 0) : t->DeleteTblRows(0, FALSE, undo, 0);
+    const BOOL done = oneByOne ? t->RowOperations().CTableRowOperations::DeleteTblRows(0, FALSE, undo, 0)
+                               : t->RowOperations().DeleteTblRows(0, FALSE, undo, 0);
     EXPECT_TRUE(done);
     Outcome out;
     out.ids = texts(shownIds(t));
@@ -193,7 +193,7 @@ TEST(StandardGridRepeatDeletion, UndoBringsBackDeletedAveragesWithTheirSetsInOrd
     const QString std2Average = t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")),
                                          t->Model().GetColumnTblPos(column));
     select(t, {QStringLiteral("Std_1-Avg"), QStringLiteral("Std_2-Avg")});
-    ASSERT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRows(0, FALSE, TRUE, 0));
     ASSERT_EQ(shownIds(t), (QStringList{QStringLiteral("Std_3"), QStringLiteral("Std_3-2")}));
     ASSERT_EQ(manager.UndoCount(), 2u);
     manager.undoTo(manager.NewestUndo().get(), 0);

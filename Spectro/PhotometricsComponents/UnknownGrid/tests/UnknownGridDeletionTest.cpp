@@ -97,7 +97,7 @@ TEST(UnknownGridDeletion, PurgingGivesDeletedColumnsUpForGood)
             t->Placement().DeleteColumnByName(name);
         if (c.sourceDeleted)
             t->Placement().DeleteColumnByName(source);
-        t->PurgeDeletedColumn(name);
+        t->Undo().PurgeDeletedColumn(name);
         EXPECT_EQ(column->IsPurged() != FALSE, c.purged);
         EXPECT_EQ(t->Model().FindColumnByName(name, TRUE) == nullptr, c.purged);
         if (!source.isEmpty() && source != name) {
@@ -120,7 +120,7 @@ TEST(UnknownGridDeletion, PurgingTakesEveryDeletedColumnOfTheName)
     // Creating the second one already gave the first name up.
     ASSERT_EQ(named.size(), 2u);
     named[0]->m_nColumnType = PhotoTbl::colEquation; // a deleted column that still holds its name
-    t->PurgeDeletedColumn(QStringLiteral("w"));
+    t->Undo().PurgeDeletedColumn(QStringLiteral("w"));
     for (const CColumnNode* c : named)
         EXPECT_TRUE(c->IsPurged());
 }
@@ -163,7 +163,7 @@ TEST(UnknownGridDeletion, ANewStatisticsColumnTakesAHiddenOneOutOfTheGrid)
     fillWithStatistics(t);
     // Both result rows gone: the column stays hidden in the grid.
     for (const char* row : {"Mean1", "SD1"})
-        t->DeleteSample(QString::fromLatin1(row));
+        t->SampleRows().DeleteSample(QString::fromLatin1(row));
     ASSERT_TRUE(gridHeaders(t).contains(QStringLiteral("Stats")));
     ASSERT_EQ(t->Results().AddStatisticsColumn(QStringLiteral("Stats2"), TRUE, QString()), 0);
     const QStringList headers = gridHeaders(t);

@@ -204,7 +204,7 @@ TEST(UnknownGridEvaluation, TypedValuesOfUsedSamplesRecalculateTheStatistics)
                       QStringLiteral("Stats"), CUnknownGridCtrl::kEquationKindStatistics, 2,
                       QStringLiteral("Dbl"), QStringLiteral("SD1"), QStringLiteral("Mean1"), texts(used)),
                   0);
-        EXPECT_EQ(t->HasDependentRows(QString::fromLatin1(c.sample)) != FALSE, used.size() == 3);
+        EXPECT_EQ(t->SampleRows().HasDependentRows(QString::fromLatin1(c.sample)) != FALSE, used.size() == 3);
         Platform::Com::Variant typed;
         typed.vt = VT_R8;
         typed.dblVal = 0.4;
@@ -291,8 +291,8 @@ TEST(UnknownGridEvaluation, ACompleteRowIsLockedOutsideARecalculation)
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(kA, QStringLiteral("S1"), 0.5);
     // Every cell of S1 holds a text; S2 has no reading yet.
-    EXPECT_TRUE(t->IsPostAnalysisRow(1));
-    EXPECT_FALSE(t->IsPostAnalysisRow(2));
+    EXPECT_TRUE(t->SampleRows().IsPostAnalysisRow(1));
+    EXPECT_FALSE(t->SampleRows().IsPostAnalysisRow(2));
     double value = 0.0;
     EXPECT_EQ(t->Equations().CTableEquations::DoCustomEquation(*e, 1, value, TRUE), -1);
 }

@@ -137,7 +137,8 @@ TEST(UnknownGridNextRow, TheWalkAfterAReadingSeesChangesAboveTheRowsItPassed)
          },
          2},
         {"a column no row has read", [](Table& t) { t.addWavelength(QStringLiteral("B")); }, 1},
-        {"a measured sample deleted", [](Table& t) { t->DeleteSample(QStringLiteral("S2")); }, 5},
+        {"a measured sample deleted", [](Table& t) { t->SampleRows().DeleteSample(QStringLiteral("S2")); },
+         5},
         {"the first row taken away", [](Table& t) { t->Grid()->RemoveRows(std::vector<ROWCOL>{1}); }, 4},
     };
     for (const Case& c : cases) {

@@ -48,10 +48,10 @@ TEST(UnknownGridRestore, AnAverageComesBackWithItsRepeatsAndSpreadRow)
     expectShown(t, before);
     ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(3, FALSE));
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("T"));
-    t->UnDeleteRowWithRepeats(3, QStringLiteral("S-Avg"));
+    t->RowOperations().UnDeleteRowWithRepeats(3, QStringLiteral("S-Avg"));
     expectShown(t, before);
     // Asking again for a row that is back changes nothing.
-    t->UnDeleteRowWithRepeats(3, QStringLiteral("s-avg"));
+    t->RowOperations().UnDeleteRowWithRepeats(3, QStringLiteral("s-avg"));
     expectShown(t, before);
 }
 
@@ -71,7 +71,7 @@ TEST(UnknownGridRestore, ABlankCorrectsItsRowsAgain)
     ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
-    t->UnDeleteRowWithRepeats(1, QStringLiteral("B"));
+    t->RowOperations().UnDeleteRowWithRepeats(1, QStringLiteral("B"));
     expectShown(t, {{"B", "Blank", "0.100"}, {"S1", "Unknown", "0.400"}});
     EXPECT_TRUE(t->Equations().IsBlankRow(1));
     // The restored blank's reading reaches the host as a reading of the row.
@@ -100,7 +100,7 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
                              Platform::Com::Variant::fromString(QStringLiteral("ok"))),
                   0);
         ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
-        t->UnDeleteRowWithRepeats(1, QStringLiteral("S1"));
+        t->RowOperations().UnDeleteRowWithRepeats(1, QStringLiteral("S1"));
         EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
         EXPECT_EQ(t.cell(QStringLiteral("S1"), comments), QStringLiteral("ok"));
         EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("Conc")), QString::fromLatin1(c.conc));
@@ -133,7 +133,7 @@ TEST(UnknownGridRestore, TheRowsBelowARestoredRowStay)
         const short row = t->Model().GetRowPosBySampleIdName(id);
         ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(row, FALSE));
         ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), -1);
-        t->UnDeleteRowWithRepeats(row, id);
+        t->RowOperations().UnDeleteRowWithRepeats(row, id);
         EXPECT_EQ(rows(), before);
         // The entry row takes the next sample as before.
         EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);

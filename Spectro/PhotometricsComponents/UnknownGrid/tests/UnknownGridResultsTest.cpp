@@ -197,7 +197,7 @@ TEST(UnknownGridResults, DeletingAndRestoringResultRows)
     EXPECT_FALSE(t->HasStatisticsColumns());
 
     // Either row coming back brings the column back.
-    t->UnDeleteSample(kSD);
+    t->SampleRows().UnDeleteSample(kSD);
     ASSERT_EQ(restored.count(), 1);
     EXPECT_EQ(restored[0][0].toString(), kStats);
     EXPECT_EQ(variantTexts(t->Results().GetStatisticsColNames()), QStringList{kStats});
@@ -222,7 +222,7 @@ TEST(UnknownGridResults, RestoringEitherResultRowBringsTheColumnBack)
         t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
         ASSERT_EQ(deleted.count(), 1);
         ASSERT_FALSE(t->HasStatisticsColumns());
-        t->UnDeleteSample(c.restored);
+        t->SampleRows().UnDeleteSample(c.restored);
         ASSERT_EQ(restored.count(), 1);
         EXPECT_EQ(restored[0][0].toString(), kStats);
         EXPECT_TRUE(t->HasStatisticsColumns());
@@ -238,7 +238,7 @@ TEST(UnknownGridResults, EventsOffDeleteSilently)
     addStatistics(t, 2);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     t->EntryState().SetEventFlag(FALSE);
-    t->DeleteSample(kMean);
+    t->SampleRows().DeleteSample(kMean);
     t->EntryState().SetEventFlag(TRUE);
     EXPECT_EQ(deleted.count(), 0);
     EXPECT_FALSE(t->HasStatisticsColumns());
@@ -349,10 +349,10 @@ TEST(UnknownGridResults, ADataSetWithoutValuesLeftIsRemoved)
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     // S2 took no value: its going changes nothing.
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
-    t->ResetUndoState();
+    t->Undo().ResetUndoState();
     EXPECT_NE(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
-    t->ResetUndoState();
+    t->Undo().ResetUndoState();
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
     ASSERT_EQ(deleted.count(), 1);
@@ -633,7 +633,7 @@ TEST(UnknownGridResults, AHiddenStatisticsColumnComesBackInItsOwnPlace)
     ASSERT_EQ(t->Automation().DeleteColumn(QStringLiteral("B")), 0);
     ASSERT_EQ(t->Model().FindColumnByName(QStringLiteral("B"), FALSE), nullptr);
 
-    t->UnDeleteSample(kSD);
+    t->SampleRows().UnDeleteSample(kSD);
     const short pos = t->Model().GetColumnTblPos(kStats);
     ASSERT_GE(pos, 1);
     EXPECT_EQ(t.cellAt(0, pos), kStats);
