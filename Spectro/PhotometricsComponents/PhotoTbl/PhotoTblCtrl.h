@@ -17,8 +17,8 @@
 // of a part that a derived table changes are the control's virtual members below, whose framework
 // form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
 // OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
-// through the control. The automation members a derived table answers
-// otherwise are the control's virtual members too; the automation part hands them on.
+// through the control. The automation members a derived table answers otherwise are virtual
+// members of the automation part; the table installs its subclass of the part (SetAutomation).
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
 // must supply, and the neutral answers it may override) and the virtual operations below, whose
@@ -147,17 +147,8 @@ public:
     using DispatchTable = TevOcx::DispatchTable<CTableAutomation>;
     static const DispatchTable& dispatchTable();
 
-    // The automation face: the part the dispatch rows call.
-    CTableAutomation& Automation() { return m_automation; }
-    // The automation members a table may answer otherwise (framework forms; IPhotoTable.h).
-    virtual BOOL GetAutoFillSelected();
-    virtual void SetAutoFillSelected(BOOL on);
-    virtual SHORT GetStepValue();
-    virtual void SetStepValue(SHORT step);
-    virtual LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data);
-    virtual void ClearAllData(BOOL keepBlank);
-    virtual Platform::Com::Variant GetWLColNames();
-    virtual QString GetNextSampleIDToRead();
+    // The automation face: the part the dispatch rows call (a table installs its own subclass).
+    CTableAutomation& Automation() { return *m_automation; }
 
     // ---- automation state ----
     // The control changed: modified, with the ModifiedTable event.
@@ -385,6 +376,8 @@ protected:
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     // The height of a derived table's title strip above the grid.
     virtual int GridTopOffset() const { return 0; }
+    // A derived table's automation part, installed in its constructor.
+    void SetAutomation(std::unique_ptr<CTableAutomation> part) { m_automation = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -426,7 +419,7 @@ private:
     CTableModel m_model;
     CTableView m_view{m_model};
     CTableColumnPlacement m_placement{*this};
-    CTableAutomation m_automation{*this};
+    std::unique_ptr<CTableAutomation> m_automation = std::make_unique<CTableAutomation>(*this);
     CTableEquations m_equations{*this};
     CTableSampleRows m_sampleRows{*this};
     CTableRowOperations m_rowOperations{*this};

@@ -77,6 +77,9 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableSep, kKind, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
                        parent)
 {
+    auto automation = std::make_unique<CSepGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
+    m_automation = automation.get();
+    SetTitledAutomation(std::move(automation));
     setWindowTitle(QString::fromUtf8(kSepTableName));
 }
 

@@ -39,13 +39,9 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    CSepGridAutomation& SepAutomation() { return m_automation; }
+    CSepGridAutomation& SepAutomation() { return *m_automation; }
     SHORT GetSepSamplesCnt() const { return m_sep.SampleCount(); }
     void SetSepSamplesCnt(SHORT count);
-    // The undeleted wavelength columns' names; empty when there is none.
-    Platform::Com::Variant GetWLColNames() override;
-    // The framework's answer, never the result row.
-    QString GetNextSampleIDToRead() override;
     // A save that drops unmeasured samples keeps a set's result row.
     UnreadRow UnreadRowRule(short type) const override
     {
@@ -103,10 +99,6 @@ public:
     const CSepCalculation& Sep() const { return m_sep; }
     BOOL AddSepResultRow() { return m_sep.AddSepResultRow(); }
     BOOL IsSepCalcComplete() const { return m_sep.IsSepCalcComplete(); }
-    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override
-    {
-        return m_sep.AddData(column, sampleId, data);
-    }
 
     // ---- readings ----
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
@@ -195,7 +187,6 @@ protected:
     // Laboratory concentrations, exclusion and comments are taken per column.
     void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
                        double value) override;
-    void AutoFillTaken(bool refilled) override;
 
 private:
     // After a load: equation cells never computed stay empty, as they were shown.
@@ -207,7 +198,7 @@ private:
     CSepSampleRows m_sampleRows{*this};
     CSepSampleIds m_sampleIds{*this};
     CSepCalculation m_sep{*this};
-    CSepGridAutomation m_automation{*this};
+    CSepGridAutomation* m_automation = nullptr; // installed as the automation part
     CSepReadings m_readings{*this};
 };
 

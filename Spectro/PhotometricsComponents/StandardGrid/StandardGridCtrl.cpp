@@ -87,6 +87,9 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableStandards, kKind, std::make_unique<PhotoTbl::CTitleStrip>(),
                        stdString(IDS_STD_CAPTION), parent)
 {
+    auto automation = std::make_unique<CStandardGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
+    m_ownAutomation = automation.get();
+    SetTitledAutomation(std::move(automation));
     setWindowTitle(TitledAutomation().GetCaption());
 }
 
@@ -99,15 +102,6 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
         NotifyPagesChanged();
         tableModified();
     });
-}
-
-Platform::Com::Variant CStandardGridCtrl::GetWLColNames()
-{
-    Platform::Com::Variant out;
-    QStringList names;
-    if (Model().GetColNamesOfType(names, colWavelength))
-        StringArrayToVariant(&out, names);
-    return out;
 }
 
 // ---- context menu ----

@@ -50,11 +50,9 @@ public:
     static const OwnDispatchTable& ownDispatchTable();
 
     // The own members' part, which the rows of the own dispatch table call.
-    CStandardGridAutomation& OwnAutomation() { return m_ownAutomation; }
+    CStandardGridAutomation& OwnAutomation() { return *m_ownAutomation; }
     // The repetition count of the sample-ID column; the pages hear of it.
     void SetRepeatCount(SHORT count);
-    // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
-    Platform::Com::Variant GetWLColNames() override;
 
     // The framework's steps the table's parts take as the table does.
     using CTitledTableCtrl::PageChanged;
@@ -88,9 +86,7 @@ public:
     }
     // The sample's row as a single row, without undo.
     BOOL DeleteRowHelper(const QString& sampleId) override;
-    // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
-    void ClearAllData(BOOL keepBlank) override;
-    void ClearAllRows() override { ClearAllData(FALSE); }
+    void ClearAllRows() override { OwnAutomation().ClearAllData(FALSE); }
     // With repeats an average goes with its repeat set (and statistics row); a repeat or statistics
     // row stays, only deselected, unless the instrument has not finished its set, which then goes
     // as a whole.
@@ -200,7 +196,7 @@ protected:
 
 private:
     CStandardBlankCorrections m_blankCorrections{*this};
-    CStandardGridAutomation m_ownAutomation{*this};
+    CStandardGridAutomation* m_ownAutomation = nullptr; // installed as the automation part
     CStandardCellEdits m_cellEdits{*this};
     CStandardCalibration m_calibration{*this};
     CStandardEntryRows m_entryRows{*this};

@@ -71,6 +71,9 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableUnknown, kKind, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION),
                        parent)
 {
+    auto automation = std::make_unique<CUnknownGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
+    m_automation = automation.get();
+    SetTitledAutomation(std::move(automation));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;

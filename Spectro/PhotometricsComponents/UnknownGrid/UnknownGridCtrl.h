@@ -39,16 +39,13 @@ public:
 
     // The table's own automation members (the dispatch rows call them), its result columns and
     // its statistics rows.
-    CUnknownGridAutomation& UnknownAutomation() { return m_automation; }
+    CUnknownGridAutomation& UnknownAutomation() { return *m_automation; }
     CResultColumns& Results() { return m_results; }
     CStatisticsRows& StatisticsRows() { return m_statistics; }
 
     void SetRepeatCount(SHORT count);
     BOOL GetUpdateUnkPage() { return TRUE; }
     void SetUpdateUnkPage(BOOL) { SettingsPageChanged(); }
-    // The names of the wavelength columns that are not deleted, less those of external data sets
-    // (VT_EMPTY without one).
-    Platform::Com::Variant GetWLColNames() override;
 
     // Column kinds of the result columns (the equation column's kind field).
     enum ResultKind : short {
@@ -196,7 +193,6 @@ public:
     BOOL OperandsValid(const QStringList& operands, short row, BOOL acceptMarker);
 
     // ---- clearing ----
-    void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
     void ClearAllRows() override { ClearAllRows(FALSE); }
     // Deletes the sample rows; keepBlank keeps a blank that stands in row 1 with its reading.
     void ClearAllRows(BOOL keepBlank);
@@ -222,8 +218,6 @@ protected:
                        double value) override;
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
-    void StepValueTaken() override;
-    void AutoFillTaken(bool refilled) override;
 
 private:
     // The blank (as the blank manager names it) nearest above a row; empty when none.
@@ -241,7 +235,7 @@ private:
     // After a data file with repeats: the stem, names and number of a group still being read.
     void rebuildRepeatState();
     BYTE m_bClearingRows = 0;
-    CUnknownGridAutomation m_automation{*this, TitledRows()};
+    CUnknownGridAutomation* m_automation = nullptr; // installed as the automation part
     CNextRowWalk m_walk{*this};
     CResultColumns m_results{*this};
     CStatisticsRows m_statistics{*this};

@@ -128,7 +128,7 @@ TEST(SepGridControl, StepValueTakesOneToHundredOnly)
     for (const auto& [written, read] : cases) {
         SCOPED_TRACE(written);
         Table t;
-        t->SetStepValue(7);
+        t->Automation().SetStepValue(7);
         ASSERT_EQ(t->PutProperty(DISPID_SEP_STEPVALUE, Variant::fromLong(written)), S_OK);
         Variant out;
         ASSERT_EQ(t->GetProperty(DISPID_SEP_STEPVALUE, &out), S_OK);

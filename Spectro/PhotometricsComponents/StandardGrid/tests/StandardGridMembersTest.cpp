@@ -149,10 +149,10 @@ TEST(StandardGridMembers, StepValueKeepsThePagesRange)
         SCOPED_TRACE(set);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t->SetStepValue(7);
+        t->Automation().SetStepValue(7);
         QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedTable);
-        t->SetStepValue(set);
-        EXPECT_EQ(t->GetStepValue(), read);
+        t->Automation().SetStepValue(set);
+        EXPECT_EQ(t->Automation().GetStepValue(), read);
         EXPECT_EQ(modified.count(), set == read ? 1 : 0);
         EXPECT_TRUE(messages.messages().isEmpty());
     }

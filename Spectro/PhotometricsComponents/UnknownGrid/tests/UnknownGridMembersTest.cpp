@@ -91,7 +91,7 @@ TEST(UnknownGridMembers, StepValueTakesOneToHundred)
     const std::pair<short, short> cases[] = {{5, 5}, {0, 5}, {-1, 5}, {101, 5}, {100, 100}, {1, 1}};
     for (const auto& [written, read] : cases) {
         put(*t, DISPID_UNK_STEPVALUE, Variant::fromLong(written));
-        EXPECT_EQ(t->GetStepValue(), read) << written;
+        EXPECT_EQ(t->Automation().GetStepValue(), read) << written;
     }
 }
 
@@ -198,9 +198,9 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
         t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))));
     EXPECT_FALSE(style.GetReadOnly()) << "typed readings go into existing rows";
     // In user entry the next-sample mark stays where it is.
-    const QString next = t->GetNextSampleIDToRead();
+    const QString next = t->Automation().GetNextSampleIDToRead();
     t->RowOperations().SetForNextSampleToRead(QStringLiteral("S1"));
-    EXPECT_EQ(t->GetNextSampleIDToRead(), next);
+    EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), next);
 
     ASSERT_EQ(t->Automation().SetDataAcquireMode(TRUE), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
