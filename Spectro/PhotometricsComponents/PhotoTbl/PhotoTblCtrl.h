@@ -161,7 +161,9 @@ public:
     // ---- small members ----
     BOOL DontSerializeOnFont(BOOL on) override;
 
-    short GetTableKindMember() const { return m_nTableKind; }
+    // The kind the table was made with (tableUnknown, tableStandards, tableSep), as its stored
+    // configuration records it.
+    short GetTableKind() const { return m_nTableKind; }
     void SetTableKindMember(short kind) { m_nTableKind = kind; }
     // The raw security switch (a derived table may answer HasSecurity otherwise).
     BOOL HasSecurityFlag() const { return m_bHasSecurity; }
@@ -228,8 +230,6 @@ public:
     virtual QString GetControlName() { return GetControlNameText(); }
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { EntryState().m_bRecalculationPending = FALSE; }
-    // The kind the table was made with; a concrete table may answer its own.
-    virtual short GetTableKind() const { return m_nTableKind; }
     // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
     virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all

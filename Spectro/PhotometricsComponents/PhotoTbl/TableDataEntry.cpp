@@ -97,8 +97,9 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
     if (!failed) {
         if (m_table.GetTableKind() == tableStandards) {
             const short typePos = m_table.Model().GetTypeColumnTblPos();
-            const QString typeText =
-                m_table.Grid() && typePos > 0 ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+            const QString typeText = m_table.Grid() && typePos > 0
+                                         ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos))
+                                         : QString();
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
             m_table.Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
@@ -115,11 +116,13 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
         m_table.EntryState().SetEventFlagByte(1);
         if (m_table.GetTableKind() == tableStandards && m_table.RepeatState().GetRepetitionCount() > 1) {
             if (m_table.IsRowComplete(row)) {
-                const short curvePos = m_table.Model().GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
+                const short curvePos =
+                    m_table.Model().GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
                 const QString curveText = m_table.Grid() && curvePos > 0
                                               ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                m_table.Equations().FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(), curveText);
+                m_table.Equations().FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(),
+                                                     curveText);
                 m_table.FindNextRowToRead(TRUE);
             }
         } else if (m_table.GetTableKind() == tableUnknown) {

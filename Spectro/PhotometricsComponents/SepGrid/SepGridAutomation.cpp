@@ -11,7 +11,8 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-CSepGridAutomation::CSepGridAutomation(CSepGridCtrl& table, const TitledTableKind& kind, const QString& caption)
+CSepGridAutomation::CSepGridAutomation(CSepGridCtrl& table, const TitledTableKind& kind,
+                                       const QString& caption)
     : CTitledTableAutomation(table, kind, caption), m_table(table)
 {
 }

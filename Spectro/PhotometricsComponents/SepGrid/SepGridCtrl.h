@@ -9,6 +9,7 @@
 // the result row), SepColumns() (its columns and their places), SepRows() (where the samples stand
 // in the grid), SampleIds() (automatic and typed sample IDs) and the readings part (readings from
 // the instrument). The control's overrides of the framework's operations hand on to them.
+// SepAutomation() is its automation part: the framework's members it answers otherwise are its.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once

@@ -15,8 +15,10 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
     using S = CSepGridAutomation;
     constexpr auto sep = static_cast<CSepCalculation& (C::*)()>(&C::Sep);
     static const T table{
-        T::partProperty<&C::TitledAutomation, &W::GetAutoFillSelected, &W::SetAutoFillSelected>(DISPID_SEP_AUTOFILLSELECTED, "AutoFillSelected"),
-        T::partProperty<&C::TitledAutomation, &W::GetStepValue, &W::SetStepValue>(DISPID_SEP_STEPVALUE, "StepValue"),
+        T::partProperty<&C::TitledAutomation, &W::GetAutoFillSelected, &W::SetAutoFillSelected>(
+            DISPID_SEP_AUTOFILLSELECTED, "AutoFillSelected"),
+        T::partProperty<&C::TitledAutomation, &W::GetStepValue, &W::SetStepValue>(DISPID_SEP_STEPVALUE,
+                                                                                  "StepValue"),
         T::partProperty<&C::SepAutomation, &S::GetDefaultSampleIDName, &S::SetDefaultSampleIDName>(
             DISPID_SEP_DEFAULTSAMPLEIDNAME, "DefaultSampleIDName"),
         T::partProperty<&C::TitledAutomation, &W::GetShowRepeatsMember, &W::SetShowRepeatsMember>(
@@ -33,7 +35,8 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
                                                                       "GetPredictedConcColName"),
         T::partMethod<&C::SepAutomation, &S::GetDiffColName>(DISPID_SEP_GETDIFFCOLNAME, "GetDiffColName"),
         T::partMethod<&C::TitledAutomation, &W::GetTableActive>(DISPID_SEP_GETTABLEACTIVE, "GetTableActive"),
-        T::partMethod<&C::SepAutomation, static_cast<void (S::*)()>(&S::ClearAllData)>(DISPID_SEP_CLEARALLDATA, "ClearAllData"),
+        T::partMethod<&C::SepAutomation, static_cast<void (S::*)()>(&S::ClearAllData)>(
+            DISPID_SEP_CLEARALLDATA, "ClearAllData"),
         T::partMethod<&C::SepAutomation, &S::HaveCalibrationData>(DISPID_SEP_HAVECALIBRATIONDATA,
                                                                   "HaveCalibrationData"),
         T::partMethod<&C::SepAutomation, &S::AddCalibrationColumn>(DISPID_SEP_ADDCALIBRATIONCOLUMN,
@@ -73,7 +76,7 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::partMethod<&C::Automation, &A::GetWavelengthColParams>(DISPID_SEP_GETWAVELENGTHCOLPARAMS,
                                                                   "GetWavelengthColParams"),
         T::partMethod<&C::Automation, &A::GetNextSampleIDToRead>(DISPID_SEP_GETNEXTSAMPLEIDTOREAD,
-                                                            "GetNextSampleIDToRead"),
+                                                                 "GetNextSampleIDToRead"),
         T::partMethod<&C::Automation, &A::IsTableEmpty>(DISPID_SEP_ISTABLEEMPTY, "IsTableEmpty"),
         T::partMethod<&C::Automation, &A::GetDigitFormatValue>(DISPID_SEP_GETDIGITFORMATVALUE,
                                                                "GetDigitFormatValue"),

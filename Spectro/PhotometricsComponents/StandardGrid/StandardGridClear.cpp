@@ -112,8 +112,9 @@ void CStandardGridAutomation::ClearAllData(BOOL keepBlank)
         QStringList names;
         m_table.Model().GetSampleIdNames(names);
         // Only a blank in row 1 stays, and only one.
-        const QString kept =
-            keepBlank && m_table.SampleRows().GetSampleIDType(1) == sampleBlank ? m_table.View().SampleIdAtRow(1) : QString();
+        const QString kept = keepBlank && m_table.SampleRows().GetSampleIDType(1) == sampleBlank
+                                 ? m_table.View().SampleIdAtRow(1)
+                                 : QString();
         QStringList gone;
         for (const QString& id : names) {
             if (id.isEmpty() || m_table.Equations().IsSampleDeleted(id))

@@ -87,7 +87,8 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableStandards, kKind, std::make_unique<PhotoTbl::CTitleStrip>(),
                        stdString(IDS_STD_CAPTION), parent)
 {
-    auto automation = std::make_unique<CStandardGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
+    auto automation =
+        std::make_unique<CStandardGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
     m_ownAutomation = automation.get();
     SetTitledAutomation(std::move(automation));
     setWindowTitle(TitledAutomation().GetCaption());

@@ -8,6 +8,7 @@
 // storing of accepted cell edits and the instrument's readings. A deletion of rows
 // (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
 // The framework's operations the table answers otherwise stay on the control and hand on to them.
+// OwnAutomation() is its automation part: the framework's members it answers otherwise are its.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once

@@ -24,7 +24,8 @@ class CUnknownGridCtrl;
 
 class CUnknownGridAutomation : public PhotoTbl::CTitledTableAutomation {
 public:
-    CUnknownGridAutomation(CUnknownGridCtrl& table, const PhotoTbl::TitledTableKind& kind, const QString& caption);
+    CUnknownGridAutomation(CUnknownGridCtrl& table, const PhotoTbl::TitledTableKind& kind,
+                           const QString& caption);
 
     // The names of the wavelength columns that are not deleted, less those of external data sets
     // (VT_EMPTY without one).

@@ -9,6 +9,7 @@
 // rows), the evaluation of its equation columns (EquationEvaluation.h), the walk to the next row
 // to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h). Its dispatch
 // rows call the parts; the framework operations it overrides hand their work to them.
+// UnknownAutomation() is its automation part: the framework's members it answers otherwise are its.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once

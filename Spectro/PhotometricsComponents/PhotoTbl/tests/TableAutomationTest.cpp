@@ -186,7 +186,7 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
         table->EntryState().SetRecalculationPending(c.pending);
         table->calls.clear();
         table->Automation().AddData(table->Automation().GetCommentsColName(), QString::fromLatin1(c.sample),
-                       text(QStringLiteral("x")));
+                                    text(QStringLiteral("x")));
         EXPECT_EQ(table->eventFlagDuringRecalc.size(), c.rowPasses);
         EXPECT_EQ(table->calls.contains(QStringLiteral("Recalculate")), c.whole);
         EXPECT_EQ(table->EntryState().IsRecalculationPending(), c.pendingAfter);

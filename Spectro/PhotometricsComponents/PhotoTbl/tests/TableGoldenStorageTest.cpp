@@ -232,10 +232,10 @@ std::unique_ptr<Held> sepTable()
         t->Grid()->SetCellText(ROWCOL(row), 1, sample);
         t->GetUserEdit(row, 1, sample, DBL_MAX);
         EXPECT_EQ(t->Automation().AddData(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC), sample,
-                             Variant::fromDouble(laboratory)),
+                                          Variant::fromDouble(laboratory)),
                   0);
         EXPECT_EQ(t->Automation().AddData(SepGrid::sepString(SepGrid::IDS_SEP_PREDICTED), sample,
-                             Variant::fromDouble(predicted)),
+                                          Variant::fromDouble(predicted)),
                   0);
     };
     t->SetSepSamplesCnt(2);

@@ -96,6 +96,16 @@ TEST(SepGridControl, FixedAnswers)
     EXPECT_EQ(t->windowTitle(), QStringLiteral("Sep Table"));
 }
 
+// The table's own automation part is the one its own and the framework's rows call.
+TEST(SepGridControl, OneAutomationPartAnswersEveryRow)
+{
+    Table t;
+    PhotoTbl::CTableAutomation& part = t->Automation();
+    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->SepAutomation()), &part);
+    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->TitledAutomation()), &part);
+    EXPECT_EQ(t->TitledAutomation().GetCaption(), sepString(IDS_SEP_CAPTION));
+}
+
 TEST(SepGridControl, SepSamplesCountStartsAtTwoAndReadsBack)
 {
     Table t;

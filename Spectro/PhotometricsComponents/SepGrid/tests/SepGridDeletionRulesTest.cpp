@@ -92,7 +92,8 @@ void fillSet(ShownTable& s, int samples, int listed = -1)
         const QString id = QStringLiteral("V%1").arg(i);
         ASSERT_EQ(s.t->Automation().AddRow(id), 0);
         ASSERT_EQ(s.t->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
-        ASSERT_EQ(s.t->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
+        ASSERT_EQ(s.t->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)),
+                  0);
     }
     if (listed == samples && !s.t->IsSepCalcComplete()) {
         ASSERT_TRUE(s.t->AddSepResultRow());

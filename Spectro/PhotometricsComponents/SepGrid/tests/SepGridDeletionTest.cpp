@@ -22,7 +22,8 @@ struct SetTable : SepGridTest::RecordedTable {
             const QString id = QStringLiteral("V%1").arg(i);
             EXPECT_EQ(t->Automation().AddRow(id), 0);
             EXPECT_EQ(t->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
-            EXPECT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
+            EXPECT_EQ(
+                t->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
         }
         if (!setSize && !t->IsSepCalcComplete()) {
             EXPECT_TRUE(t->AddSepResultRow());

@@ -59,12 +59,12 @@ struct Shown : SepGridTest::Table {
     void addSample(const QString& id, double laboratory, double predicted)
     {
         ASSERT_EQ(control->Automation().AddRow(id), 0);
-        ASSERT_EQ(
-            control->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id, Platform::Com::Variant::fromDouble(laboratory)),
-            0);
-        ASSERT_EQ(
-            control->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Platform::Com::Variant::fromDouble(predicted)),
-            0);
+        ASSERT_EQ(control->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id,
+                                                Platform::Com::Variant::fromDouble(laboratory)),
+                  0);
+        ASSERT_EQ(control->Automation().AddData(sepString(IDS_SEP_PREDICTED), id,
+                                                Platform::Com::Variant::fromDouble(predicted)),
+                  0);
     }
 };
 
@@ -113,7 +113,7 @@ TEST(SepGridEdits, LaboratoryConcentrationsByKeyboardAlone)
     ASSERT_TRUE(
         Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
     ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
-                         Platform::Com::Variant::fromDouble(12.0)),
+                                      Platform::Com::Variant::fromDouble(12.0)),
               0);
     recalibrated.clear();
     // The first entry is stored and its difference follows, without a recalculation.
@@ -346,7 +346,7 @@ TEST(SepGridEdits, ARowTypedWithKeysAlone)
     ASSERT_TRUE(
         Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
     ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
-                         Platform::Com::Variant::fromDouble(12.5)),
+                                      Platform::Com::Variant::fromDouble(12.5)),
               0);
     // Right along the row; hidden columns are passed over.
     for (int presses = 0; presses < 12 && int(col) != t.labConc(); ++presses) {

@@ -126,9 +126,9 @@ TEST(SepGridLoadedEntry, ASavedTableGoesOnWhereItStood)
             if (c.readings)
                 ASSERT_EQ(readA500(t, next, 0.5 + 0.1 * k), 0);
             else
-                ASSERT_EQ(
-                    t->Automation().AddData(t->SepAutomation().GetPredictedConcColName(), next, Variant::fromDouble(1.5)),
-                    0);
+                ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetPredictedConcColName(), next,
+                                                  Variant::fromDouble(1.5)),
+                          0);
         }
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
@@ -230,9 +230,9 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
     t->SetSepSamplesCnt(1);
     t->SepAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
-    ASSERT_EQ(
-        t->Automation().AddData(t->SepAutomation().GetLabConcColName(), QStringLiteral("S_1"), Variant::fromDouble(2.5)),
-        0);
+    ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetLabConcColName(), QStringLiteral("S_1"),
+                                      Variant::fromDouble(2.5)),
+              0);
     for (double v : {0.1, 0.2, 0.3})
         ASSERT_EQ(readA500(t, QStringLiteral("S_1"), v), 0);
     const short lab = t->Model().GetColumnTblPos(t->SepAutomation().GetLabConcColName());
@@ -242,7 +242,7 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
                   QStringLiteral("2.500"));
     }
     ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetPredictedConcColName(), QStringLiteral("S_1-Avg"),
-                         Variant::fromDouble(3.0)),
+                                      Variant::fromDouble(3.0)),
               0);
     const QString difference = t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")),
                                         t->Model().GetColumnTblPos(t->SepAutomation().GetDiffColName()));

@@ -228,10 +228,11 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         const QString id = QString::fromLatin1(c.row);
-        ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
         ASSERT_EQ(
-            t->Automation().AddData(t->SepAutomation().GetPredictedConcColName(), id, Variant::fromDouble(c.predicted)),
-            0);
+            t->Automation().AddData(t->SepAutomation().GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
+        ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetPredictedConcColName(), id,
+                                          Variant::fromDouble(c.predicted)),
+                  0);
         const QString text = t.cellAt(t->Model().GetRowPosBySampleIdName(id), diff);
         EXPECT_EQ(!text.isEmpty(), c.hasDifference) << text.toStdString();
         if (c.hasDifference) {

@@ -379,7 +379,8 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         RecordedTable reader;
         ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(reader.t->GetSepSamplesCnt(), 4);
-        EXPECT_FALSE(reader.t->Automation().GetAutoFillSelected()) << "a template starts without automatic fill";
+        EXPECT_FALSE(reader.t->Automation().GetAutoFillSelected())
+            << "a template starts without automatic fill";
         EXPECT_LT(reader.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
         EXPECT_EQ(reader.t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)),
                   t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)));

@@ -44,6 +44,16 @@ TEST(StandardGridMembers, Identity)
     EXPECT_EQ(pages[std::size(expected)], nullptr);
 }
 
+// The table's own automation part is the one its own and the framework's rows call.
+TEST(StandardGridMembers, OneAutomationPartAnswersEveryRow)
+{
+    Table t;
+    PhotoTbl::CTableAutomation& part = t->Automation();
+    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->OwnAutomation()), &part);
+    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->TitledAutomation()), &part);
+    EXPECT_EQ(t->TitledAutomation().GetCaption(), QStringLiteral("Standard Table"));
+}
+
 TEST(StandardGridMembers, DispatchIdsByName)
 {
     Table t;

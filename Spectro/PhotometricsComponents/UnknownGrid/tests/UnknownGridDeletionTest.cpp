@@ -287,7 +287,8 @@ TEST(UnknownGridDeletion, TheHostAddsSamplesAfterADeletionAboveUnreadOnes)
         EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S4")), s3 + 1);
         EXPECT_EQ(t.cellAt(int(t->Grid()->GetRowCount()), 1), QString()) << "an empty entry row stays last";
-        EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), next) << "a listed sample does not change what is read next";
+        EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), next)
+            << "a listed sample does not change what is read next";
     }
 }
 

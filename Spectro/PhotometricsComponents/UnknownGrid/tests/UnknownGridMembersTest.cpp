@@ -120,6 +120,17 @@ TEST(UnknownGridMembers, CaptionAndActivation)
     t->hide();
 }
 
+// The table's own automation part is the one the framework's dispatch rows and the titled
+// tables' rows call: one object answers all of them.
+TEST(UnknownGridMembers, OneAutomationPartAnswersEveryRow)
+{
+    Table t;
+    PhotoTbl::CTableAutomation& part = t->Automation();
+    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->UnknownAutomation()), &part);
+    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->TitledAutomation()), &part);
+    EXPECT_EQ(t->TitledAutomation().GetCaption(), QStringLiteral("Sample Table"));
+}
+
 TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
 {
     Table t;

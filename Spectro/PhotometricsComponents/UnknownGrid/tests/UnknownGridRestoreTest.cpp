@@ -97,7 +97,7 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
         const QString comments = t->Automation().GetCommentsColName();
         ASSERT_EQ(t->Automation().AddData(comments, QStringLiteral("S1"),
-                             Platform::Com::Variant::fromString(QStringLiteral("ok"))),
+                                          Platform::Com::Variant::fromString(QStringLiteral("ok"))),
                   0);
         ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
         t->UnDeleteRowWithRepeats(1, QStringLiteral("S1"));

@@ -299,7 +299,8 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
     EXPECT_TRUE(back->Automation().IsTableWithRowData());
     EXPECT_EQ(back->SaveState().GetTemplateMode(), -1);
     Platform::Com::Variant value = Platform::Com::Variant::fromString(QStringLiteral("note"));
-    EXPECT_EQ(back->Automation().AddData(back->Automation().GetCommentsColName(), QStringLiteral("S1"), value), 0);
+    EXPECT_EQ(
+        back->Automation().AddData(back->Automation().GetCommentsColName(), QStringLiteral("S1"), value), 0);
     EXPECT_FALSE(back->EntryState().IsRecalculationPending());
 }
 
@@ -556,7 +557,9 @@ TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
             if (fromInstrument)
                 t.read(kA, name, 0.5);
             else
-                ASSERT_EQ(t->Automation().AddData(kA, name, Platform::Com::Variant::fromString(QStringLiteral("0.5"))), 0);
+                ASSERT_EQ(t->Automation().AddData(kA, name,
+                                                  Platform::Com::Variant::fromString(QStringLiteral("0.5"))),
+                          0);
         }
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
