@@ -57,6 +57,7 @@ public:
     void SetInstrumentReading(BOOL on);
     // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
     void ClearAllData();
+    // The framework's ClearAllData(keepBlank) beside it, for the framework's callers.
     using CTableAutomation::ClearAllData;
 
 protected:
