@@ -100,10 +100,7 @@ TEST(SepGridControl, FixedAnswers)
 TEST(SepGridControl, OneAutomationPartAnswersEveryRow)
 {
     Table t;
-    PhotoTbl::CTableAutomation& part = t->Automation();
-    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->SepAutomation()), &part);
-    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->TitledAutomation()), &part);
-    EXPECT_EQ(t->TitledAutomation().GetCaption(), sepString(IDS_SEP_CAPTION));
+    PhotoTblTest::expectOneAutomationPart(*t, t->SepAutomation(), sepString(IDS_SEP_CAPTION));
 }
 
 TEST(SepGridControl, SepSamplesCountStartsAtTwoAndReadsBack)

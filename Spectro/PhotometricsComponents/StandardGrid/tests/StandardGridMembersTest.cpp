@@ -48,10 +48,7 @@ TEST(StandardGridMembers, Identity)
 TEST(StandardGridMembers, OneAutomationPartAnswersEveryRow)
 {
     Table t;
-    PhotoTbl::CTableAutomation& part = t->Automation();
-    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->OwnAutomation()), &part);
-    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->TitledAutomation()), &part);
-    EXPECT_EQ(t->TitledAutomation().GetCaption(), QStringLiteral("Standard Table"));
+    PhotoTblTest::expectOneAutomationPart(*t, t->OwnAutomation(), QStringLiteral("Standard Table"));
 }
 
 TEST(StandardGridMembers, DispatchIdsByName)

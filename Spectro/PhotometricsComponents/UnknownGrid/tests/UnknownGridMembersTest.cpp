@@ -125,10 +125,7 @@ TEST(UnknownGridMembers, CaptionAndActivation)
 TEST(UnknownGridMembers, OneAutomationPartAnswersEveryRow)
 {
     Table t;
-    PhotoTbl::CTableAutomation& part = t->Automation();
-    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->UnknownAutomation()), &part);
-    EXPECT_EQ(static_cast<PhotoTbl::CTableAutomation*>(&t->TitledAutomation()), &part);
-    EXPECT_EQ(t->TitledAutomation().GetCaption(), QStringLiteral("Sample Table"));
+    PhotoTblTest::expectOneAutomationPart(*t, t->UnknownAutomation(), QStringLiteral("Sample Table"));
 }
 
 TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
