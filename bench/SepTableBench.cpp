@@ -38,8 +38,8 @@ Control makeTable()
     const QString predicted = SepGrid::sepString(SepGrid::IDS_SEP_PREDICTED);
     for (int i = 1; i <= kSamples; ++i) {
         t->Automation().AddRow(id(i));
-        t->AddData(laboratory, id(i), Variant::fromDouble(10.0));
-        t->AddData(predicted, id(i), Variant::fromDouble(10.0 + 0.001 * i));
+        t->Automation().AddData(laboratory, id(i), Variant::fromDouble(10.0));
+        t->Automation().AddData(predicted, id(i), Variant::fromDouble(10.0 + 0.001 * i));
     }
     if (!t->IsSepCalcComplete())
         t->AddSepResultRow();
@@ -68,7 +68,7 @@ void BM_AddPredictionWithSepRefresh(benchmark::State& state)
     for (auto _ : state) {
         const int sample = 1 + n % kSamples;
         benchmark::DoNotOptimize(
-            t->AddData(predicted, id(sample), Variant::fromDouble(11.0 + 0.01 * (n % 7))));
+            t->Automation().AddData(predicted, id(sample), Variant::fromDouble(11.0 + 0.01 * (n % 7))));
         ++n;
     }
 }

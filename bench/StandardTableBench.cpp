@@ -73,7 +73,7 @@ void BM_AutomaticId(benchmark::State& state)
 {
     TevUtil::ScopedRecordingMessages messages;
     Control t = makeTable(kRows);
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     for (auto _ : state) {
         const short row = short(t->Grid()->GetRowCount());
         t->AutoFillSampleIds(row, FALSE);
@@ -151,7 +151,7 @@ void BM_ClearAllData(benchmark::State& state)
         state.PauseTiming();
         Control t = makeTable(kRows);
         state.ResumeTiming();
-        t->ClearAllData(FALSE);
+        t->Automation().ClearAllData(FALSE);
         state.PauseTiming();
         t.reset();
         state.ResumeTiming();

@@ -148,17 +148,8 @@ public:
     using DispatchTable = TevOcx::DispatchTable<CTableAutomation>;
     static const DispatchTable& dispatchTable();
 
-    // The automation face: the part the dispatch rows call.
-    CTableAutomation& Automation() { return m_automation; }
-    // The automation members a table may answer otherwise (framework forms; IPhotoTable.h).
-    virtual BOOL GetAutoFillSelected();
-    virtual void SetAutoFillSelected(BOOL on);
-    virtual SHORT GetStepValue();
-    virtual void SetStepValue(SHORT step);
-    virtual LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data);
-    virtual void ClearAllData(BOOL keepBlank);
-    virtual Platform::Com::Variant GetWLColNames();
-    virtual QString GetNextSampleIDToRead();
+    // The automation face: the part the dispatch rows call (a table installs its own subclass).
+    CTableAutomation& Automation() { return *m_automation; }
 
     // ---- automation state ----
     // The control changed: modified, with the ModifiedTable event.
@@ -171,7 +162,9 @@ public:
     // ---- small members ----
     BOOL DontSerializeOnFont(BOOL on) override;
 
-    short GetTableKindMember() const { return m_nTableKind; }
+    // The kind the table was made with (tableUnknown, tableStandards, tableSep), as its stored
+    // configuration records it.
+    short GetTableKind() const { return m_nTableKind; }
     void SetTableKindMember(short kind) { m_nTableKind = kind; }
     // The raw security switch (a derived table may answer HasSecurity otherwise).
     BOOL HasSecurityFlag() const { return m_bHasSecurity; }
@@ -236,8 +229,7 @@ public:
     virtual BOOL CreateDefaultColumns();
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetControlName() { return GetControlNameText(); }
-    // The kind the table was made with; a concrete table may answer its own.
-    virtual short GetTableKind() const { return m_nTableKind; }
+
     // Row numbers in the row headers, then the next row to read.
     virtual void NumberRowHeaders();
     virtual void SetShowRepeats(BOOL show) { RepeatState().m_bShowRepeats = show; }
@@ -328,6 +320,8 @@ protected:
     void SetSampleRows(std::unique_ptr<CTableSampleRows> part) { m_sampleRows = std::move(part); }
     void SetRowOperations(std::unique_ptr<CTableRowOperations> part) { m_rowOperations = std::move(part); }
     void SetUndo(std::unique_ptr<CTableUndo> part) { m_undo = std::move(part); }
+    // A derived table's automation part, installed in its constructor.
+    void SetAutomation(std::unique_ptr<CTableAutomation> part) { m_automation = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -369,7 +363,7 @@ private:
     CTableModel m_model;
     CTableView m_view{m_model};
     CTableColumnPlacement m_placement{*this};
-    CTableAutomation m_automation{*this};
+    std::unique_ptr<CTableAutomation> m_automation = std::make_unique<CTableAutomation>(*this);
     std::unique_ptr<CTableEquations> m_equations = std::make_unique<CTableEquations>(*this);
     std::unique_ptr<CTableSampleRows> m_sampleRows = std::make_unique<CTableSampleRows>(*this);
     std::unique_ptr<CTableRowOperations> m_rowOperations = std::make_unique<CTableRowOperations>(*this);

@@ -36,42 +36,22 @@ Variant textArray(const QStringList& texts)
 
 BOOL CTableAutomation::GetAutoFillSelected()
 {
-    return m_table.GetAutoFillSelected();
-}
-
-void CTableAutomation::SetAutoFillSelected(BOOL on)
-{
-    m_table.SetAutoFillSelected(on);
+    return FALSE;
 }
 
 SHORT CTableAutomation::GetStepValue()
 {
-    return m_table.GetStepValue();
+    return 0;
 }
 
-void CTableAutomation::SetStepValue(SHORT step)
+void CTableAutomation::ClearAllData(BOOL)
 {
-    m_table.SetStepValue(step);
-}
-
-LONG CTableAutomation::AddData(const QString& column, const QString& sampleId, const VARIANT& data)
-{
-    return m_table.AddData(column, sampleId, data);
-}
-
-void CTableAutomation::ClearAllData(BOOL keepBlank)
-{
-    m_table.ClearAllData(keepBlank);
+    m_table.RowOperations().ClearAllRows();
 }
 
 Platform::Com::Variant CTableAutomation::GetWLColNames()
 {
-    return m_table.GetWLColNames();
-}
-
-QString CTableAutomation::GetNextSampleIDToRead()
-{
-    return m_table.GetNextSampleIDToRead();
+    return {};
 }
 
 QString CTableAutomation::firstUndeletedName(short type) const
@@ -82,27 +62,27 @@ QString CTableAutomation::firstUndeletedName(short type) const
 
 // ---- properties ----
 
-void CPhotoTblCtrl::SetAutoFillSelected(BOOL on)
+void CTableAutomation::SetAutoFillSelected(BOOL on)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_bAutoFill = on;
-        MarkModified();
+        m_table.MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetAutoFillSelected()."));
     }
 }
 
-void CPhotoTblCtrl::SetStepValue(SHORT step)
+void CTableAutomation::SetStepValue(SHORT step)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_nStepValue = step;
-        MarkModified();
+        m_table.MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetStepValue()."));
     }
@@ -381,27 +361,27 @@ LONG CTableAutomation::GetWavelengthColParams(const QString& name, LONG* type, L
     return 0;
 }
 
-QString CPhotoTblCtrl::GetNextSampleIDToRead()
+QString CTableAutomation::GetNextSampleIDToRead()
 {
-    if (EntryState().GetDataAcquireMode() == 0)
+    if (m_table.EntryState().GetDataAcquireMode() == 0)
         return {};
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         const auto next = [&]() -> QString {
             if (!ids || ids->m_strNextSample.isEmpty() || !ids->FindCell(ids->m_strNextSample))
                 return {};
             // A sample read already is no next sample: its reading would be overwritten unasked.
-            if (RepeatState().GetRepetitionCount() <= 1) {
-                const short row = Model().GetSampleIDCurrentTblPos(ids->m_strNextSample);
-                if (row >= 1 && View().HasWavelengthReading(ids->m_strNextSample) &&
-                    HasAllWavelengthReadings(row))
+            if (m_table.RepeatState().GetRepetitionCount() <= 1) {
+                const short row = m_table.Model().GetSampleIDCurrentTblPos(ids->m_strNextSample);
+                if (row >= 1 && m_table.View().HasWavelengthReading(ids->m_strNextSample) &&
+                    m_table.HasAllWavelengthReadings(row))
                     return {};
             }
             return ids->m_strNextSample;
         };
         QString id = next();
-        if (id.isEmpty() && Grid() && !Grid()->EditHandled()) {
-            NumberRowHeaders();
+        if (id.isEmpty() && m_table.Grid() && !m_table.Grid()->EditHandled()) {
+            m_table.NumberRowHeaders();
             id = next();
         }
         return id;
@@ -640,16 +620,6 @@ SHORT CTableAutomation::GetMaint1Method()
 
 void CTableAutomation::SetMaint1Method(SHORT) {}
 
-BOOL CPhotoTblCtrl::GetAutoFillSelected()
-{
-    return FALSE;
-}
-
-SHORT CPhotoTblCtrl::GetStepValue()
-{
-    return 0;
-}
-
 BOOL CTableAutomation::GetUpdateList()
 {
     return TRUE;
@@ -658,11 +628,6 @@ BOOL CTableAutomation::GetUpdateList()
 LONG CTableAutomation::AddMenuItem(const QString&)
 {
     return kScodeNotImplemented;
-}
-
-void CPhotoTblCtrl::ClearAllData(BOOL keepBlank)
-{
-    RowOperations().ClearAllRows();
 }
 
 LONG CTableAutomation::ShowAllRows(BOOL)
@@ -703,11 +668,6 @@ QString CTableAutomation::GetConcColName()
 QString CTableAutomation::GetCommentsColName()
 {
     return firstUndeletedName(colComments);
-}
-
-Platform::Com::Variant CPhotoTblCtrl::GetWLColNames()
-{
-    return {};
 }
 
 LONG CTableAutomation::AddRow(const QString& sampleId)

@@ -1,7 +1,7 @@
 // CTableAutomation: a table's automation face (IPhotoTable.h describes each member), the part the
-// control holds (Automation()) and its dispatch rows call. The members a derived table answers
-// otherwise (AddData, ClearAllData, GetWLColNames, GetNextSampleIDToRead and the AutoFillSelected
-// and StepValue properties) go on to the control's virtual members of the same name.
+// control holds (Automation()) and its dispatch rows call. Its members here are the framework's
+// answers; a derived table that answers some otherwise (AddData, ClearAllData, GetWLColNames,
+// GetNextSampleIDToRead, the AutoFillSelected and StepValue properties) installs a subclass.
 #pragma once
 
 #include "Platform/Base/Export.h"

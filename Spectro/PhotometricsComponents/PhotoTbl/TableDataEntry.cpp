@@ -33,12 +33,12 @@ void CPhotoTblCtrl::SetTakeOverHold(BOOL on)
         Grid()->SetNoAutomaticEntryRows(on);
 }
 
-LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
+LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
 {
-    const short row = Model().GetRowPosBySampleIdName(sampleId);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return 1;
-    CColumnNode* column = Model().FindColumnByName(columnName, FALSE);
+    CColumnNode* column = m_table.Model().FindColumnByName(columnName, FALSE);
     const short tablePos = column ? column->m_nTablePos : short(-1);
     const bool isConc = column && column->m_nColumnType == colConcentration;
     bool failed = false;
@@ -58,12 +58,12 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
             value = kInvalidValue;
             text = InvalidText();
         } else {
-            text = FormatNumber(value, EntryState().GetDigitFormat());
+            text = FormatNumber(value, m_table.EntryState().GetDigitFormat());
         }
         hasText = true;
         // A typed concentration recalculates the row without telling the curve.
-        if (isConc && GetTableKind() == tableUnknown)
-            EntryState().SetEventFlagByte(0);
+        if (isConc && m_table.GetTableKind() == tableUnknown)
+            m_table.EntryState().SetEventFlagByte(0);
         break;
     case VT_BSTR:
         text = QStringFromBSTR(data.bstrVal);
@@ -74,8 +74,8 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
         if (column && column->m_nColumnType == colType) {
             bool number = false;
             const short type = short(text.toShort(&number));
-            if (number && !GetSampleTypeText(type).isEmpty())
-                text = GetSampleTypeText(type);
+            if (number && !m_table.GetSampleTypeText(type).isEmpty())
+                text = m_table.GetSampleTypeText(type);
         }
         hasText = true;
         break;
@@ -85,49 +85,52 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
     if (hasText) {
         if (!column) {
             failed = true;
-        } else if (tablePos > 0 && Grid()) {
-            Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
-            SetTableModified(TRUE);
-            SaveState().SetDirtyFlag(TRUE);
-            EntryState().SetTableEmptyFlag(FALSE);
-            Grid()->Redraw();
+        } else if (tablePos > 0 && m_table.Grid()) {
+            m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
+            m_table.SetTableModified(TRUE);
+            m_table.SaveState().SetDirtyFlag(TRUE);
+            m_table.EntryState().SetTableEmptyFlag(FALSE);
+            m_table.Grid()->Redraw();
             written = true;
         }
     }
     if (!failed) {
-        if (GetTableKind() == tableStandards) {
-            const short typePos = Model().GetTypeColumnTblPos();
-            const QString typeText =
-                Grid() && typePos > 0 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+        if (m_table.GetTableKind() == tableStandards) {
+            const short typePos = m_table.Model().GetTypeColumnTblPos();
+            const QString typeText = m_table.Grid() && typePos > 0
+                                         ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos))
+                                         : QString();
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
-            Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
+            m_table.Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
-        const bool withStatistics = GetTableKind() == tableUnknown && HasStatisticsColumns();
+        const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
-        if (written && !(withStatistics && EntryState().IsRecalculationPending())) {
-            if (withStatistics && SampleRows().HasDependentRows(sampleId))
-                Equations().Recalculate();
-            else if (RepeatState().GetRepetitionCount() < 2)
-                Equations().CalculateRowEquationCols(row, TRUE);
+        if (written && !(withStatistics && m_table.EntryState().IsRecalculationPending())) {
+            if (withStatistics && m_table.SampleRows().HasDependentRows(sampleId))
+                m_table.Equations().Recalculate();
+            else if (m_table.RepeatState().GetRepetitionCount() < 2)
+                m_table.Equations().CalculateRowEquationCols(row, TRUE);
             else
-                Equations().CalculateAllAvgEquationCols(row, TRUE);
+                m_table.Equations().CalculateAllAvgEquationCols(row, TRUE);
         }
-        EntryState().SetEventFlagByte(1);
-        if (GetTableKind() == tableStandards && RepeatState().GetRepetitionCount() > 1) {
-            if (Equations().IsRowComplete(row)) {
-                const short curvePos = Model().GetColumnTblPos(EntryState().GetCurveColumnName());
-                const QString curveText = Grid() && curvePos > 0
-                                              ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
+        m_table.EntryState().SetEventFlagByte(1);
+        if (m_table.GetTableKind() == tableStandards && m_table.RepeatState().GetRepetitionCount() > 1) {
+            if (m_table.Equations().IsRowComplete(row)) {
+                const short curvePos =
+                    m_table.Model().GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
+                const QString curveText = m_table.Grid() && curvePos > 0
+                                              ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                Equations().FireCalCurveData(sampleId, EntryState().GetCurveColumnName(), curveText);
-                FindNextRowToRead(TRUE);
+                m_table.Equations().FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(),
+                                                     curveText);
+                m_table.FindNextRowToRead(TRUE);
             }
-        } else if (GetTableKind() == tableUnknown) {
-            EntryState().SetEditInProgress(FALSE);
+        } else if (m_table.GetTableKind() == tableUnknown) {
+            m_table.EntryState().SetEditInProgress(FALSE);
         }
     }
-    if (EntryState().IsRecalculationPending())
-        Equations().EndPendingRecalculation(row);
+    if (m_table.EntryState().IsRecalculationPending())
+        m_table.Equations().EndPendingRecalculation(row);
     return failed ? 1 : 0;
 }
 

@@ -166,7 +166,7 @@ TableConfigRecord CTableStorage::CaptureConfiguration()
     r.maxColumns = m_nMaxColumns;
     r.newSampleIdA = m_table.EntryState().GetNewSampleIdA();
     r.newSampleIdB = m_table.EntryState().GetNewSampleIdB();
-    r.tableKind = m_table.GetTableKindMember();
+    r.tableKind = m_table.GetTableKind();
     r.tableCoupled = m_bTableCoupled;
     r.tableEmpty = m_table.EntryState().IsTableEmptyFlag();
     r.repetitionCount = m_table.RepeatState().GetRepetitionCount();

@@ -10,6 +10,72 @@
 
 namespace PhotoTbl {
 
+CTitledTableAutomation::CTitledTableAutomation(CTitledTableCtrl& table, const TitledTableKind& kind,
+                                               const QString& caption)
+    : CTableAutomation(table), m_table(table), m_kind(kind), m_caption(caption)
+{
+}
+
+BOOL CTitledTableAutomation::GetAutoFillSelected()
+{
+    return m_table.withSampleIds("GetAutoFillSelected", FALSE,
+                                 [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
+}
+
+SHORT CTitledTableAutomation::GetStepValue()
+{
+    return m_table.withSampleIds("GetStepValue", 0,
+                                 [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
+}
+
+void CTitledTableAutomation::SetStepValue(SHORT step)
+{
+    m_table.withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
+        // A step below 1 would never move the automatic numbering on.
+        if (step < kMinStepValue || step > kMaxStepValue)
+            return;
+        ids.m_nStepValue = step;
+        StepValueTaken();
+    });
+}
+
+void CTitledTableAutomation::SetAutoFillSelected(BOOL on)
+{
+    m_table.withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
+        ids.m_bAutoFill = on;
+        const bool refill = !m_table.EntryState().m_bHaveMeasurement;
+        if (refill)
+            m_table.AutoFillSampleIds(1, m_table.RepeatState().m_nRepetitionCount > 1);
+        AutoFillTaken(refill);
+    });
+}
+
+void CTitledTableAutomation::AutoFillTaken(bool)
+{
+    contentModified();
+}
+
+void CTitledTableAutomation::StepValueTaken()
+{
+    m_table.NotifyPagesChanged();
+    contentModified();
+}
+
+void CTitledTableAutomation::contentModified()
+{
+    m_table.SetTableModified(TRUE);
+    m_table.SaveState().SetDirtyFlag(TRUE);
+}
+
+Platform::Com::Variant CTitledTableAutomation::GetWLColNames()
+{
+    Platform::Com::Variant out;
+    QStringList names;
+    if (m_table.Model().GetColNamesOfType(names, colWavelength))
+        StringArrayToVariant(&out, names);
+    return out;
+}
+
 void CTitledTableAutomation::SetCaption(const QString& caption)
 {
     m_caption = caption;

@@ -1,13 +1,15 @@
-// CTitledTableAutomation: the automation members every titled table answers alike, the part the
-// control holds (TitledAutomation()) and the tables' dispatch rows call. It owns the caption, whether
-// the table is the active one and whether the host saves on its own; the sample-ID column's
-// show-repeats setting, the statistics row, the measuring mode, a shown cell's
-// stored value, emptying the table and the about box work on the control.
+// CTitledTableAutomation: the automation members every titled table answers alike, the titled
+// tables' automation part (Automation(), typed TitledAutomation()), which the tables' dispatch rows
+// call; a table that answers some members otherwise installs its own subclass. It owns the caption,
+// whether the table is the active one and whether the host saves on its own; the sample-ID column's
+// Auto Fill switch, step and show-repeats setting, the statistics row, the measuring mode, a shown
+// cell's stored value, emptying the table and the about box work on the control.
 #pragma once
 
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Automation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableAutomation.h"
 
 #include <QString>
 
@@ -16,14 +18,20 @@ namespace PhotoTbl {
 class CTitledTableCtrl;
 struct TitledTableKind;
 
-class ORVEXA_EXPORT CTitledTableAutomation {
+class ORVEXA_EXPORT CTitledTableAutomation : public CTableAutomation {
 public:
-    CTitledTableAutomation(CTitledTableCtrl& table, const TitledTableKind& kind, const QString& caption)
-        : m_table(table), m_kind(kind), m_caption(caption)
-    {
-    }
-    CTitledTableAutomation(const CTitledTableAutomation&) = delete;
-    CTitledTableAutomation& operator=(const CTitledTableAutomation&) = delete;
+    CTitledTableAutomation(CTitledTableCtrl& table, const TitledTableKind& kind, const QString& caption);
+
+    // The sample-ID column's Auto Fill switch and step; a missing column or a memory failure is
+    // reported with the member's name.
+    BOOL GetAutoFillSelected() override;
+    SHORT GetStepValue() override;
+    // 1 to 100, as the general pages offer; anything else leaves the step as it is.
+    void SetStepValue(SHORT step) override;
+    // The Auto Fill switch; before the first measurement the automatic IDs are filled in anew.
+    void SetAutoFillSelected(BOOL on) override;
+    // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
+    Platform::Com::Variant GetWLColNames() override;
 
     QString GetCaption() const { return m_caption; }
     void SetCaption(const QString& caption);
@@ -54,7 +62,17 @@ public:
     // fixed texts.
     void AboutBox();
 
+protected:
+    // What follows a step the table took: its pages hear of it and the table is modified.
+    virtual void StepValueTaken();
+    // What follows a change of the Auto Fill switch (refilled: the automatic IDs were filled in
+    // anew): the table content is modified.
+    virtual void AutoFillTaken(bool refilled);
+
 private:
+    // The table's content changed: modified, and its storage dirty.
+    void contentModified();
+
     CTitledTableCtrl& m_table;
     const TitledTableKind& m_kind;
     QString m_caption;

@@ -15,9 +15,9 @@ CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
                                    std::unique_ptr<CTitleStrip> strip, const QString& caption,
                                    QWidget* parent)
     : CPhotoTblCtrl(tableKind, parent), m_kind(kind), m_title(std::move(strip)),
-      m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); }),
-      m_titledAutomation(*this, m_kind, caption)
+      m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); })
 {
+    SetTitledAutomation(std::make_unique<CTitledTableAutomation>(*this, m_kind, caption));
     m_title->Layout(rect(), QFontMetrics(font()).height());
 }
 
@@ -101,39 +101,6 @@ void CTitledTableCtrl::ShowTableMessage(UINT id)
     TevUtil::messageService().show(message);
 }
 
-void CTitledTableCtrl::SetStepValue(SHORT step)
-{
-    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
-        // A step below 1 would never move the automatic numbering on.
-        if (step < kMinStepValue || step > kMaxStepValue)
-            return;
-        ids.m_nStepValue = step;
-        StepValueTaken();
-    });
-}
-
-void CTitledTableCtrl::SetAutoFillSelected(BOOL on)
-{
-    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
-        ids.m_bAutoFill = on;
-        const bool refill = !EntryState().m_bHaveMeasurement;
-        if (refill)
-            AutoFillSampleIds(1, RepeatState().m_nRepetitionCount > 1);
-        AutoFillTaken(refill);
-    });
-}
-
-void CTitledTableCtrl::AutoFillTaken(bool)
-{
-    tableModified();
-}
-
-void CTitledTableCtrl::StepValueTaken()
-{
-    NotifyPagesChanged();
-    tableModified();
-}
-
 void CTitledTableCtrl::TakeNewStem(const QString& name, bool takeAlways,
                                    const std::function<void(const QString&)>& rename,
                                    const std::function<bool()>& instrumentReads)
@@ -188,7 +155,7 @@ void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
 
 void CTitledTableCtrl::SetTableActiveState(BOOL active)
 {
-    m_titledAutomation.SetTableActive(active);
+    m_titledAutomation->SetTableActive(active);
     emit TableActive(active != FALSE);
 }
 
@@ -203,7 +170,7 @@ void CTitledTableCtrl::mousePressEvent(QMouseEvent* event)
 
 void CTitledTableCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    DrawTableWithTitle(*this, *m_title, m_titledAutomation.TitleText(), dc, rc);
+    DrawTableWithTitle(*this, *m_title, m_titledAutomation->TitleText(), dc, rc);
 }
 
 void CTitledTableCtrl::NotifyPagesChanged()

@@ -113,8 +113,8 @@ public:
     ~CTitledTableCtrl() override;
 
     // The automation members every titled table answers alike, with the caption and the active
-    // flag (TitledTableAutomation.h).
-    CTitledTableAutomation& TitledAutomation() { return m_titledAutomation; }
+    // flag (TitledTableAutomation.h): the automation part, typed.
+    CTitledTableAutomation& TitledAutomation() { return *m_titledAutomation; }
     void SetTableActiveState(BOOL active) override;
     // The type name names the table to its host and in its property frame.
     QString GetControlName() override { return m_kind.TypeName(); }
@@ -124,17 +124,11 @@ public:
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
     HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
 
-    // The sample-ID column's Auto Fill switch, step and repetition count (TitledTableSamples.cpp).
-    BOOL GetAutoFillSelected() override;
-    SHORT GetStepValue() override;
+    // The sample-ID column's repetition count (TitledTableSamples.cpp).
     SHORT GetRepeatCount();
     // The client area, less the grid's header row where the kind says so; FALSE without a grid.
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     void GetSecureObjectName(QString& name) const override;
-    // 1 to 100, as the general pages offer; anything else leaves the step as it is.
-    void SetStepValue(SHORT step) override;
-    // The Auto Fill switch; before the first measurement the automatic IDs are filled in anew.
-    void SetAutoFillSelected(BOOL on) override;
 
     // The row words of the table's kind.
     QString GetSampleTypeText(short type) override;
@@ -181,11 +175,12 @@ protected:
     void PageChanged(DISPID pageProperty);
     // The table's content changed: modified, and its storage dirty.
     void tableModified();
-    // What follows a step the table took: its pages hear of it and the table is modified.
-    virtual void StepValueTaken();
-    // What follows a change of the Auto Fill switch (refilled: the automatic IDs were filled in
-    // anew): the table content is modified.
-    virtual void AutoFillTaken(bool refilled);
+    // A table's own automation part, installed in its constructor (it replaces the titled one).
+    void SetTitledAutomation(std::unique_ptr<CTitledTableAutomation> part)
+    {
+        m_titledAutomation = part.get();
+        SetAutomation(std::move(part));
+    }
     // A new automatic-ID stem typed for the table (its DefaultSampleIDName); an empty name changes
     // nothing. A table that holds samples under another stem (letter case aside) takes the name
     // and renames them by rename(the stem so far) while m_bRenaming is set; then, while
@@ -206,13 +201,16 @@ protected:
     BOOL m_bRenaming = FALSE;
 
 private:
+    // A titled table's part is always a titled one (SetTitledAutomation keeps the typed pointer).
+    using CPhotoTblCtrl::SetAutomation;
+
     TitledTableKind m_kind;
     void reportMemberFailure(const char* member) const;
 
     std::unique_ptr<CTitleStrip> m_title;
     CTitledSampleRows m_rows{*this};
     CTableHistory m_history;
-    CTitledTableAutomation m_titledAutomation;
+    CTitledTableAutomation* m_titledAutomation = nullptr;
 };
 
 template <class Work, class R>

@@ -25,18 +25,6 @@ CSampleIDColNode* sampleIds(const CPhotoTblCtrl& table)
 
 } // namespace
 
-BOOL CTitledTableCtrl::GetAutoFillSelected()
-{
-    return withSampleIds("GetAutoFillSelected", FALSE,
-                         [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
-}
-
-SHORT CTitledTableCtrl::GetStepValue()
-{
-    return withSampleIds("GetStepValue", 0,
-                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
-}
-
 SHORT CTitledTableCtrl::GetRepeatCount()
 {
     return withSampleIds("GetRepeatCount", 0,

@@ -11,6 +11,34 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+CSepGridAutomation::CSepGridAutomation(CSepGridCtrl& table, const TitledTableKind& kind,
+                                       const QString& caption)
+    : CTitledTableAutomation(table, kind, caption), m_table(table)
+{
+}
+
+// ---- the framework's members answered otherwise ----
+
+QString CSepGridAutomation::GetNextSampleIDToRead()
+{
+    // The result row closes the set: nothing more to read.
+    if (m_table.Sep().IsSepResultRow(-1))
+        return {};
+    const QString next = CTableAutomation::GetNextSampleIDToRead();
+    return next.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0 ? QString() : next;
+}
+
+LONG CSepGridAutomation::AddData(const QString& column, const QString& sampleId, const VARIANT& data)
+{
+    return m_table.Sep().AddData(column, sampleId, data);
+}
+
+void CSepGridAutomation::AutoFillTaken(bool refilled)
+{
+    if (refilled)
+        m_table.tableModified();
+}
+
 // ---- properties ----
 
 QString CSepGridAutomation::GetDefaultSampleIDName()

@@ -1,12 +1,14 @@
-// CSepGridAutomation: the SEP table's own automation members (ISepGrid.h), the part the control
-// holds (SepAutomation()) and its dispatch rows call. The members the framework answers as well
-// are rows of the framework's automation part; those overriding the framework's (GetWLColNames,
-// GetNextSampleIDToRead, AddData) stay the control's, and RecalculateSep is the SEP part's.
+// CSepGridAutomation: the SEP table's automation members (ISepGrid.h), its automation part
+// (typed SepAutomation()), which its dispatch rows call. It answers the table's own members and,
+// in place of the framework's, GetNextSampleIDToRead, AddData and what follows the Auto Fill
+// switch; the framework members it answers alike are rows of the framework's and the titled
+// tables' part, and RecalculateSep is the SEP part's.
 //
 // User-interface thread only.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableAutomation.h"
 
 #include <QString>
 
@@ -14,11 +16,15 @@ namespace SepGrid {
 
 class CSepGridCtrl;
 
-class CSepGridAutomation {
+class CSepGridAutomation : public PhotoTbl::CTitledTableAutomation {
 public:
-    explicit CSepGridAutomation(CSepGridCtrl& table) : m_table(table) {}
-    CSepGridAutomation(const CSepGridAutomation&) = delete;
-    CSepGridAutomation& operator=(const CSepGridAutomation&) = delete;
+    CSepGridAutomation(CSepGridCtrl& table, const PhotoTbl::TitledTableKind& kind, const QString& caption);
+
+    // ---- the framework's members answered otherwise ----
+    // The framework's answer, never the result row.
+    QString GetNextSampleIDToRead() override;
+    // The SEP part's: the set, the concentrations and the result row follow the value.
+    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override;
 
     // ---- properties ----
     // The automatic-ID stem, following the stem the grid's last row shows.
@@ -51,6 +57,12 @@ public:
     void SetInstrumentReading(BOOL on);
     // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
     void ClearAllData();
+    // The framework's ClearAllData(keepBlank) beside it, for the framework's callers.
+    using CTableAutomation::ClearAllData;
+
+protected:
+    // Once measured, the switch changes nothing the table holds.
+    void AutoFillTaken(bool refilled) override;
 
 private:
     CSepGridCtrl& m_table;

@@ -79,6 +79,9 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
 {
     SetUserEntry(std::make_unique<CSepReadings>(*this));
     SetEquations(std::make_unique<CSepCalculation>(*this));
+    auto automation = std::make_unique<CSepGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
+    m_automation = automation.get();
+    SetTitledAutomation(std::move(automation));
     setWindowTitle(QString::fromUtf8(kSepTableName));
     auto rows = std::make_unique<CSepSampleRows>(*this);
     m_sampleRows = rows.get();

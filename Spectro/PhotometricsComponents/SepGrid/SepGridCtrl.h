@@ -12,6 +12,7 @@
 // from the instrument, typed texts, the exclude mark and the keys); its deletion, clearing and
 // restoring of rows is its row-operation part (SepRowOperations.h). The control's overrides of the
 // framework's operations hand on to them.
+// SepAutomation() is its automation part: the framework's members it answers otherwise are its.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -43,13 +44,9 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    CSepGridAutomation& SepAutomation() { return m_automation; }
+    CSepGridAutomation& SepAutomation() { return *m_automation; }
     SHORT GetSepSamplesCnt() const { return Sep().SampleCount(); }
     void SetSepSamplesCnt(SHORT count);
-    // The undeleted wavelength columns' names; empty when there is none.
-    Platform::Com::Variant GetWLColNames() override;
-    // The framework's answer, never the result row.
-    QString GetNextSampleIDToRead() override;
     // A save that drops unmeasured samples keeps a set's result row.
     UnreadRow UnreadRowRule(short type) const override
     {
@@ -94,10 +91,6 @@ public:
     const CSepCalculation& Sep() const { return static_cast<const CSepCalculation&>(Equations()); }
     BOOL AddSepResultRow() { return Sep().AddSepResultRow(); }
     BOOL IsSepCalcComplete() const { return Sep().IsSepCalcComplete(); }
-    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override
-    {
-        return Sep().AddData(column, sampleId, data);
-    }
 
     // ---- readings ----
     // The user entry: readings from the instrument, typed texts, the exclude mark and the keys.
@@ -145,7 +138,7 @@ public:
     using CTitledTableCtrl::withSampleIds;
 
 protected:
-    void AutoFillTaken(bool refilled) override;
+
 
 private:
     // After a load: equation cells never computed stay empty, as they were shown.
@@ -155,7 +148,7 @@ private:
     // The installed sample-row part (SampleRows()), as the table's own.
     CSepSampleRows* m_sampleRows = nullptr;
     CSepSampleIds m_sampleIds{*this};
-    CSepGridAutomation m_automation{*this};
+    CSepGridAutomation* m_automation = nullptr; // installed as the automation part
 };
 
 } // namespace SepGrid

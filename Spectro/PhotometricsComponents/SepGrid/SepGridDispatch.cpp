@@ -15,9 +15,10 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
     using S = CSepGridAutomation;
     constexpr auto sep = static_cast<CSepCalculation& (C::*)()>(&C::Sep);
     static const T table{
-        T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_SEP_AUTOFILLSELECTED,
-                                                                      "AutoFillSelected"),
-        T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_SEP_STEPVALUE, "StepValue"),
+        T::partProperty<&C::TitledAutomation, &W::GetAutoFillSelected, &W::SetAutoFillSelected>(
+            DISPID_SEP_AUTOFILLSELECTED, "AutoFillSelected"),
+        T::partProperty<&C::TitledAutomation, &W::GetStepValue, &W::SetStepValue>(DISPID_SEP_STEPVALUE,
+                                                                                  "StepValue"),
         T::partProperty<&C::SepAutomation, &S::GetDefaultSampleIDName, &S::SetDefaultSampleIDName>(
             DISPID_SEP_DEFAULTSAMPLEIDNAME, "DefaultSampleIDName"),
         T::partProperty<&C::TitledAutomation, &W::GetShowRepeatsMember, &W::SetShowRepeatsMember>(
@@ -34,14 +35,15 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
                                                                       "GetPredictedConcColName"),
         T::partMethod<&C::SepAutomation, &S::GetDiffColName>(DISPID_SEP_GETDIFFCOLNAME, "GetDiffColName"),
         T::partMethod<&C::TitledAutomation, &W::GetTableActive>(DISPID_SEP_GETTABLEACTIVE, "GetTableActive"),
-        T::partMethod<&C::SepAutomation, &S::ClearAllData>(DISPID_SEP_CLEARALLDATA, "ClearAllData"),
+        T::partMethod<&C::SepAutomation, static_cast<void (S::*)()>(&S::ClearAllData)>(
+            DISPID_SEP_CLEARALLDATA, "ClearAllData"),
         T::partMethod<&C::SepAutomation, &S::HaveCalibrationData>(DISPID_SEP_HAVECALIBRATIONDATA,
                                                                   "HaveCalibrationData"),
         T::partMethod<&C::SepAutomation, &S::AddCalibrationColumn>(DISPID_SEP_ADDCALIBRATIONCOLUMN,
                                                                    "AddCalibrationColumn"),
         T::partMethod<&C::SepAutomation, &S::AddCalibrationColParams>(DISPID_SEP_ADDCALIBRATIONCOLPARAMS,
                                                                       "AddCalibrationColParams"),
-        T::method<&C::AddData>(DISPID_SEP_ADDDATA, "AddData"),
+        T::partMethod<&C::Automation, &A::AddData>(DISPID_SEP_ADDDATA, "AddData"),
         T::partMethod<&C::Automation, &A::AddMenuItem>(DISPID_SEP_ADDMENUITEM, "AddMenuItem"),
         T::partMethod<&C::Automation, &A::AddWavelengthColumn>(DISPID_SEP_ADDWAVELENGTHCOLUMN,
                                                                "AddWavelengthColumn"),
@@ -62,7 +64,7 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::partMethod<&C::Automation, &A::GetCommentsColName>(DISPID_SEP_GETCOMMENTSCOLNAME,
                                                               "GetCommentsColName"),
         T::partMethod<&C::Automation, &A::GetAllColNames>(DISPID_SEP_GETALLCOLNAMES, "GetAllColNames"),
-        T::method<&C::GetWLColNames>(DISPID_SEP_GETWLCOLNAMES, "GetWLColNames"),
+        T::partMethod<&C::Automation, &A::GetWLColNames>(DISPID_SEP_GETWLCOLNAMES, "GetWLColNames"),
         T::partMethod<&C::Automation, &A::AddInstrumentData>(DISPID_SEP_ADDINSTRUMENTDATA,
                                                              "AddInstrumentData"),
         T::partMethod<&C::Automation, &A::AddRow>(DISPID_SEP_ADDROW, "AddRow"),
@@ -73,7 +75,8 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
                                                                   "AddWavelengthColParams"),
         T::partMethod<&C::Automation, &A::GetWavelengthColParams>(DISPID_SEP_GETWAVELENGTHCOLPARAMS,
                                                                   "GetWavelengthColParams"),
-        T::method<&C::GetNextSampleIDToRead>(DISPID_SEP_GETNEXTSAMPLEIDTOREAD, "GetNextSampleIDToRead"),
+        T::partMethod<&C::Automation, &A::GetNextSampleIDToRead>(DISPID_SEP_GETNEXTSAMPLEIDTOREAD,
+                                                                 "GetNextSampleIDToRead"),
         T::partMethod<&C::Automation, &A::IsTableEmpty>(DISPID_SEP_ISTABLEEMPTY, "IsTableEmpty"),
         T::partMethod<&C::Automation, &A::GetDigitFormatValue>(DISPID_SEP_GETDIGITFORMATVALUE,
                                                                "GetDigitFormatValue"),

@@ -12,13 +12,6 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CSepGridCtrl::AutoFillTaken(bool refilled)
-{
-    // Once measured, the switch changes nothing the table holds.
-    if (refilled)
-        tableModified();
-}
-
 BOOL CSepGridCtrl::CreateDefaultColumns()
 {
     const BOOL made = m_columns.CreateDefaults();
@@ -30,24 +23,6 @@ void CSepGridCtrl::SetSepSamplesCnt(SHORT count)
 {
     Sep().SetSampleCount(count);
     SetModifiedFlag();
-}
-
-Platform::Com::Variant CSepGridCtrl::GetWLColNames()
-{
-    Platform::Com::Variant out;
-    QStringList names;
-    if (Model().GetColNamesOfType(names, colWavelength))
-        StringArrayToVariant(&out, names);
-    return out;
-}
-
-QString CSepGridCtrl::GetNextSampleIDToRead()
-{
-    // The result row closes the set: nothing more to read.
-    if (Sep().IsSepResultRow(-1))
-        return {};
-    const QString next = CPhotoTblCtrl::GetNextSampleIDToRead();
-    return next.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0 ? QString() : next;
 }
 
 } // namespace SepGrid

@@ -132,15 +132,15 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
             const QString conc = FormatNumber(record.m_dSinglePointConc, t.EntryState().m_nDigitFormat);
             for (ROWCOL r = 1; concPos >= 1 && r <= t.Grid()->GetRowCount(); ++r)
                 t.View().SetCellText(short(r), concPos, conc);
-            t.SetAutoFillSelected(FALSE);
+            t.Automation().SetAutoFillSelected(FALSE);
         }
         if (update && !t.EntryState().m_bHaveMeasurement) {
             const bool points = [](int k) { return k == kMultiPoint || k == kSinglePoint; }(oldType);
             if (points && oldType == kSinglePoint && type == kMultiPoint) {
                 t.EntryState().m_bRecalibrationPending = FALSE;
-                t.ClearAllData(FALSE);
+                t.OwnAutomation().ClearAllData(FALSE);
             } else if (points && oldType == kMultiPoint && type == kSinglePoint) {
-                t.ClearAllData(FALSE);
+                t.OwnAutomation().ClearAllData(FALSE);
                 t.EntryState().m_bRecalibrationPending = TRUE;
             }
         }

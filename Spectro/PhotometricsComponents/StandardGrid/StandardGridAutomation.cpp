@@ -13,6 +13,12 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+CStandardGridAutomation::CStandardGridAutomation(CStandardGridCtrl& table, const TitledTableKind& kind,
+                                                 const QString& caption)
+    : CTitledTableAutomation(table, kind, caption), m_table(table)
+{
+}
+
 QString CStandardGridAutomation::GetDefaultSampleIDName()
 {
     // The stem follows the last standard; an empty row there says nothing about it.

@@ -1,10 +1,11 @@
-// CStandardGridAutomation: the standards table's own automation members (IStandardGrid.h), the
-// part the control holds (OwnAutomation()) and its own dispatch rows call. The members the
-// framework's tests and benchmarks set on the control itself (SetRepeatCount, the measuring mode)
-// stay there.
+// CStandardGridAutomation: the standards table's automation part (typed OwnAutomation()), which
+// its own dispatch rows call: its own members (IStandardGrid.h) and, in place of the framework's,
+// ClearAllData. The members the framework's tests and benchmarks set on the control itself
+// (SetRepeatCount, the measuring mode) stay there.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableAutomation.h"
 
 #include <QString>
 
@@ -12,11 +13,13 @@ namespace StandardGrid {
 
 class CStandardGridCtrl;
 
-class CStandardGridAutomation {
+class CStandardGridAutomation : public PhotoTbl::CTitledTableAutomation {
 public:
-    explicit CStandardGridAutomation(CStandardGridCtrl& table) : m_table(table) {}
-    CStandardGridAutomation(const CStandardGridAutomation&) = delete;
-    CStandardGridAutomation& operator=(const CStandardGridAutomation&) = delete;
+    CStandardGridAutomation(CStandardGridCtrl& table, const PhotoTbl::TitledTableKind& kind,
+                            const QString& caption);
+
+    // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
+    void ClearAllData(BOOL keepBlank) override;
 
     QString GetDefaultSampleIDName();
     // A new stem renames the automatic IDs of unmeasured standards; with a measured one the next

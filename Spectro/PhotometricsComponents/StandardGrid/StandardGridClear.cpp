@@ -100,54 +100,55 @@ BOOL CStandardRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, lo
     return failed ? FALSE : TRUE;
 }
 
-void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
+void CStandardGridAutomation::ClearAllData(BOOL keepBlank)
 {
-    if (!sampleIdColumn() || !Grid())
+    if (!m_table.sampleIdColumn() || !m_table.Grid())
         return;
     const CWaitCursor wait;
-    const BOOL events = EntryState().GetEventFlag();
-    EntryState().SetEventFlag(FALSE);
+    const BOOL events = m_table.EntryState().GetEventFlag();
+    m_table.EntryState().SetEventFlag(FALSE);
     bool any = false;
     {
-        ChangeLock lock(*this);
+        CStandardGridCtrl::ChangeLock lock(m_table);
         QStringList names;
-        Model().GetSampleIdNames(names);
+        m_table.Model().GetSampleIdNames(names);
         // Only a blank in row 1 stays, and only one.
-        const QString kept =
-            keepBlank && SampleRows().GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
+        const QString kept = keepBlank && m_table.SampleRows().GetSampleIDType(1) == sampleBlank
+                                 ? m_table.View().SampleIdAtRow(1)
+                                 : QString();
         QStringList gone;
         for (const QString& id : names) {
-            if (id.isEmpty() || Equations().IsSampleDeleted(id))
+            if (id.isEmpty() || m_table.Equations().IsSampleDeleted(id))
                 continue;
             any = true;
             if (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0)
                 continue;
             gone.append(id);
         }
-        CStandardRowDeletion deletion(*this, FALSE);
+        CStandardRowDeletion deletion(m_table, FALSE);
         deletion.DeletePlainRows(gone, true);
         deletion.RemoveGridRows();
-        if (RepeatState().m_nRepetitionCount > 1)
-            for (const auto& column : Columns())
+        if (m_table.RepeatState().m_nRepetitionCount > 1)
+            for (const auto& column : m_table.Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
-        const BOOL doingBlanks = Automation().IsDoingBlanks();
-        RowOperations().ClearTableSettings(TRUE);
+        const BOOL doingBlanks = IsDoingBlanks();
+        m_table.RowOperations().ClearTableSettings(TRUE);
         if (!kept.isEmpty()) {
-            SetHaveMeasurement(TRUE);
+            m_table.SetHaveMeasurement(TRUE);
             // The blank kept stays the blank of the standards read after it.
-            Automation().DoBlanks(doingBlanks);
-            Blanks().StoreBlankSample(kept, 1);
-            if (Model().IsSampleIdExcludeBitOn(kept) == 1)
-                Blanks().BlankManager().ExcludeBlank(kept, TRUE);
+            DoBlanks(doingBlanks);
+            m_table.Blanks().StoreBlankSample(kept, 1);
+            if (m_table.Model().IsSampleIdExcludeBitOn(kept) == 1)
+                m_table.Blanks().BlankManager().ExcludeBlank(kept, TRUE);
         }
-        Grid()->SetCurrentCell(1, 1);
+        m_table.Grid()->SetCurrentCell(1, 1);
     }
-    EntryState().SetEventFlag(events);
+    m_table.EntryState().SetEventFlag(events);
     if (any)
-        History().Send(historyClearedAll, QString(), tableString(IDS_ROW_DATA));
-    Grid()->Redraw();
-    emit RecalibratedTable();
+        m_table.History().Send(historyClearedAll, QString(), tableString(IDS_ROW_DATA));
+    m_table.Grid()->Redraw();
+    emit m_table.RecalibratedTable();
 }
 
 } // namespace StandardGrid

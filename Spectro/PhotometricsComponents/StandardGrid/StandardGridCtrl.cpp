@@ -90,6 +90,10 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     SetBlanks(std::make_unique<CStandardBlankCorrections>(*this));
     SetUserEntry(std::make_unique<CStandardCellEdits>(*this));
     SetEquations(std::make_unique<CStandardCalibration>(*this));
+    auto automation =
+        std::make_unique<CStandardGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
+    m_ownAutomation = automation.get();
+    SetTitledAutomation(std::move(automation));
     setWindowTitle(TitledAutomation().GetCaption());
     auto rows = std::make_unique<CStandardEntryRows>(*this, CellEdits());
     m_entryRows = rows.get();
@@ -106,7 +110,7 @@ CStandardRowOperations::CStandardRowOperations(CStandardGridCtrl& table)
 
 void CStandardRowOperations::ClearAllRows()
 {
-    m_table.ClearAllData(FALSE);
+    m_table.OwnAutomation().ClearAllData(FALSE);
 }
 
 void CStandardGridCtrl::SetRepeatCount(SHORT count)
@@ -116,15 +120,6 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
         NotifyPagesChanged();
         tableModified();
     });
-}
-
-Platform::Com::Variant CStandardGridCtrl::GetWLColNames()
-{
-    Platform::Com::Variant out;
-    QStringList names;
-    if (Model().GetColNamesOfType(names, colWavelength))
-        StringArrayToVariant(&out, names);
-    return out;
 }
 
 // ---- context menu ----

@@ -10,7 +10,8 @@
 // instrument's readings). A deletion of rows
 // (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
 // EntryRows() is the sample-row part it installs, and its deletion, clearing and restoring of rows
-// is its row-operation part (StandardRowOperations.h). The framework's other operations the table
+// is its row-operation part (StandardRowOperations.h). OwnAutomation() is its automation part: the
+// framework's members it answers otherwise are its. The framework's other operations the table
 // answers otherwise stay on the control and hand on to its parts.
 //
 // User-interface thread only; no threads, no locks.
@@ -55,11 +56,9 @@ public:
     static const OwnDispatchTable& ownDispatchTable();
 
     // The own members' part, which the rows of the own dispatch table call.
-    CStandardGridAutomation& OwnAutomation() { return m_ownAutomation; }
+    CStandardGridAutomation& OwnAutomation() { return *m_ownAutomation; }
     // The repetition count of the sample-ID column; the pages hear of it.
     void SetRepeatCount(SHORT count);
-    // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
-    Platform::Com::Variant GetWLColNames() override;
 
     // The framework's steps the table's parts take as the table does.
     using CTitledTableCtrl::PageChanged;
@@ -86,8 +85,6 @@ public:
     BOOL IsStandardsTable() const override { return TRUE; }
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
 
-    // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
-    void ClearAllData(BOOL keepBlank) override;
     void UpdateColumnsToDigitFormat(int places) override;
     // The calibration settings, the standards' curve inputs, the equation columns and the
     // recalculation: the table's equations part (installed as Equations()).
@@ -146,7 +143,7 @@ signals:
     void UnDeletedBlank(const QString& sampleId, short tablePos);
 
 private:
-    CStandardGridAutomation m_ownAutomation{*this};
+    CStandardGridAutomation* m_ownAutomation = nullptr; // installed as the automation part
     // The installed sample-row part (SampleRows()), as the table's own.
     CStandardEntryRows* m_entryRows = nullptr;
 };

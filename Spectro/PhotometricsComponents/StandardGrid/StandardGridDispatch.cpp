@@ -12,9 +12,10 @@ const CStandardGridCtrl::OwnDispatchTable& CStandardGridCtrl::ownDispatchTable()
     using W = PhotoTbl::CTitledTableAutomation;
     constexpr auto part = &C::OwnAutomation;
     static const T table{
-        T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_STD_STEPVALUE, "StepValue"),
-        T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_STD_AUTOFILLSELECTED,
-                                                                      "AutoFillSelected"),
+        T::partProperty<&C::TitledAutomation, &W::GetStepValue, &W::SetStepValue>(DISPID_STD_STEPVALUE,
+                                                                                  "StepValue"),
+        T::partProperty<&C::TitledAutomation, &W::GetAutoFillSelected, &W::SetAutoFillSelected>(
+            DISPID_STD_AUTOFILLSELECTED, "AutoFillSelected"),
         T::partProperty<part, &A::GetDefaultSampleIDName, &A::SetDefaultSampleIDName>(
             DISPID_STD_DEFAULTSAMPLEIDNAME, "DefaultSampleIDName"),
         T::partProperty<part, &A::GetDataAcquiredSetting, &A::SetDataAcquiredSetting>(

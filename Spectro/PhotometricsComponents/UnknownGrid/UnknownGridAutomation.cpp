@@ -19,6 +19,42 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+CUnknownGridAutomation::CUnknownGridAutomation(CUnknownGridCtrl& table, const TitledTableKind& kind,
+                                               const QString& caption)
+    : CTitledTableAutomation(table, kind, caption), m_table(table), m_rows(table.TitledRows())
+{
+}
+
+Platform::Com::Variant CUnknownGridAutomation::GetWLColNames()
+{
+    Platform::Com::Variant out;
+    QStringList names;
+    for (const auto& column : m_table.Columns())
+        if (!column->m_bDeleted && column->m_nColumnType == colWavelength &&
+            column->m_nColumnKind != kExternalDataSetKind)
+            names.append(column->m_strName);
+    if (!names.isEmpty())
+        StringArrayToVariant(&out, names);
+    return out;
+}
+
+void CUnknownGridAutomation::ClearAllData(BOOL keepBlank)
+{
+    m_table.ClearAllRows(keepBlank);
+}
+
+void CUnknownGridAutomation::StepValueTaken()
+{
+    m_table.SetModifiedFlag();
+}
+
+void CUnknownGridAutomation::AutoFillTaken(bool refilled)
+{
+    m_table.SetModifiedFlag();
+    if (refilled)
+        m_table.MarkModified();
+}
+
 CSampleIDColNode* CUnknownGridAutomation::sampleIds(const char* member) const
 {
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));

@@ -1,12 +1,15 @@
 // The unknown-sample table's own automation members (IUnknownGrid.h) that the table answers
 // itself: the automatic-ID stem, the acquisition setting, the factor columns' initial value, the
 // instrument-reading switch, blank rows placed by the host, renaming a wavelength column and a
-// cell's value for the host. The dispatch rows call it; the result columns' members are
-// CResultColumns', the members every titled table shares are the control's.
+// cell's value for the host. It is the table's automation part (the titled tables' part with the
+// framework members the table answers otherwise: the wavelength column list, clearing and what
+// follows the Auto Fill switch and the step). The dispatch rows call it; the result columns'
+// members are CResultColumns'.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Automation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableAutomation.h"
 
 #include <QString>
 
@@ -19,12 +22,16 @@ namespace UnknownGrid {
 
 class CUnknownGridCtrl;
 
-class CUnknownGridAutomation {
+class CUnknownGridAutomation : public PhotoTbl::CTitledTableAutomation {
 public:
-    CUnknownGridAutomation(CUnknownGridCtrl& table, PhotoTbl::CTitledSampleRows& rows)
-        : m_table(table), m_rows(rows)
-    {
-    }
+    CUnknownGridAutomation(CUnknownGridCtrl& table, const PhotoTbl::TitledTableKind& kind,
+                           const QString& caption);
+
+    // The names of the wavelength columns that are not deleted, less those of external data sets
+    // (VT_EMPTY without one).
+    Platform::Com::Variant GetWLColNames() override;
+    // Deletes the sample rows; keepBlank keeps a blank that stands in row 1 with its reading.
+    void ClearAllData(BOOL keepBlank) override;
 
     // The stem of the automatic sample IDs: the sample-ID column's, or the stem the last sample
     // row shows (result rows aside) when that differs.
@@ -56,6 +63,12 @@ public:
     // A cell's value for the host: a pass/fail column's text, else the number; empty when the
     // column or row is not shown.
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
+
+protected:
+    // The control is modified; the table fires no change of its content and its storage stays.
+    void StepValueTaken() override;
+    // The control is modified; refilled IDs make the storage dirty too, without a change signal.
+    void AutoFillTaken(bool refilled) override;
 
 private:
     // The sample-ID column; without one the member's failure is reported and null answered.

@@ -77,6 +77,9 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     SetUndo(std::make_unique<CUnknownUndo>(*this));
     SetRowOperations(std::make_unique<CUnknownRowOperations>(*this));
     SetSampleRows(std::make_unique<CUnknownSampleRows>(*this, evaluation()));
+    auto automation = std::make_unique<CUnknownGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
+    m_automation = automation.get();
+    SetTitledAutomation(std::move(automation));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;

@@ -13,6 +13,7 @@
 // typed texts and the instrument's readings), blanks (UnknownBlanks.h: corrections of the rows
 // after a blank) and row parts (UnknownUndo.h, UnknownRowOperations.h, UnknownSampleRows.h). Its
 // dispatch rows call the parts; the framework operations it overrides hand their work to them.
+// UnknownAutomation() is its automation part: the framework's members it answers otherwise are its.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -48,16 +49,13 @@ public:
 
     // The table's own automation members (the dispatch rows call them), its result columns and
     // its statistics rows.
-    CUnknownGridAutomation& UnknownAutomation() { return m_automation; }
+    CUnknownGridAutomation& UnknownAutomation() { return *m_automation; }
     CResultColumns& Results() { return m_results; }
     CStatisticsRows& StatisticsRows() { return m_statistics; }
 
     void SetRepeatCount(SHORT count);
     BOOL GetUpdateUnkPage() { return TRUE; }
     void SetUpdateUnkPage(BOOL) { SettingsPageChanged(); }
-    // The names of the wavelength columns that are not deleted, less those of external data sets
-    // (VT_EMPTY without one).
-    Platform::Com::Variant GetWLColNames() override;
 
     // Column kinds of the result columns (the equation column's kind field).
     enum ResultKind : short {
@@ -144,7 +142,7 @@ public:
     BOOL OperandsValid(const QStringList& operands, short row, BOOL acceptMarker);
 
     // ---- clearing ----
-    void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
+
     // Deletes the sample rows; keepBlank keeps a blank that stands in row 1 with its reading.
     void ClearAllRows(BOOL keepBlank);
     // While ClearAllRows deletes the rows (a recalculation then leaves the host's notice to it).
@@ -162,8 +160,7 @@ signals:
     void DoManipulate();
 
 protected:
-    void StepValueTaken() override;
-    void AutoFillTaken(bool refilled) override;
+
 
 private:
     // The equations part the table installed.
@@ -174,7 +171,7 @@ private:
     // After a data file with repeats: the stem, names and number of a group still being read.
     void rebuildRepeatState();
     BYTE m_bClearingRows = 0;
-    CUnknownGridAutomation m_automation{*this, TitledRows()};
+    CUnknownGridAutomation* m_automation = nullptr; // installed as the automation part
     CNextRowWalk m_walk{*this};
     CResultColumns m_results{*this};
     CStatisticsRows m_statistics{*this};

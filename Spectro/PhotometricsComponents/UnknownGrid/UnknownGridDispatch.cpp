@@ -14,9 +14,10 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
     using A = CUnknownGridAutomation;
     using R = CResultColumns;
     static const T table{
-        T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_UNK_STEPVALUE, "StepValue"),
-        T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_UNK_AUTOFILLSELECTED,
-                                                                      "AutoFillSelected"),
+        T::partProperty<&C::TitledAutomation, &W::GetStepValue, &W::SetStepValue>(DISPID_UNK_STEPVALUE,
+                                                                                  "StepValue"),
+        T::partProperty<&C::TitledAutomation, &W::GetAutoFillSelected, &W::SetAutoFillSelected>(
+            DISPID_UNK_AUTOFILLSELECTED, "AutoFillSelected"),
         T::partProperty<&C::UnknownAutomation, &A::GetDefaultSampleIDName, &A::SetDefaultSampleIDName>(
             DISPID_UNK_DEFAULTSAMPLEIDNAME, "DefaultSampleIDName"),
         T::partProperty<&C::UnknownAutomation, &A::GetDataAcquiredSetting, &A::SetDataAcquiredSetting>(

@@ -293,7 +293,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         stem.toInt(&number);
         id = number || stem.isEmpty() ? stem : QStringLiteral("%1_1").arg(stem);
     } else {
-        QString stem = m_automation.StemChanged() ? ids->m_strDefaultName : QString();
+        QString stem = m_automation->StemChanged() ? ids->m_strDefaultName : QString();
         for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
             const short type = SampleRows().GetSampleIDType(above);
             if (type != sampleStatMean && type != sampleStatStdDev)
@@ -307,7 +307,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
             return;
         }
         id = *next;
-        m_automation.StemTaken();
+        m_automation->StemTaken();
     }
     if (id.isEmpty() || inUse(id))
         return;

@@ -3,6 +3,7 @@
 // from TableTestSupport.h, a storage in memory).
 #pragma once
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableAutomation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/tests/TableTestSupport.h"
 
@@ -44,5 +45,16 @@ public:
 
     Control* control = nullptr;
 };
+
+// A titled table's own automation part (own) is the one part that the framework's rows and the titled
+// tables' rows call, and it kept the caption the table was made with.
+template <class Control, class Part>
+void expectOneAutomationPart(Control& table, Part& own, const QString& caption)
+{
+    const PhotoTbl::CTableAutomation* part = &table.Automation();
+    EXPECT_EQ(static_cast<const PhotoTbl::CTableAutomation*>(&own), part);
+    EXPECT_EQ(static_cast<const PhotoTbl::CTableAutomation*>(&table.TitledAutomation()), part);
+    EXPECT_EQ(table.TitledAutomation().GetCaption(), caption);
+}
 
 } // namespace PhotoTblTest

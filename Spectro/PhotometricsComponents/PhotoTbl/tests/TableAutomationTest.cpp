@@ -152,7 +152,7 @@ TEST(TableAutomation, AConcentrationInAnUnknownSampleTableRecalculatesWithoutCur
         const QString column = QLatin1String(c.column) == QLatin1String("conc")
                                    ? t->Automation().GetConcColName()
                                    : t->Automation().GetCommentsColName();
-        EXPECT_EQ(t->AddData(column, QStringLiteral("S1"), real(1.5)), 0);
+        EXPECT_EQ(t->Automation().AddData(column, QStringLiteral("S1"), real(1.5)), 0);
         ASSERT_EQ(t->eventFlagDuringRecalc.size(), 1u);
         EXPECT_EQ(t->eventFlagDuringRecalc[0], c.flagDuringRecalc);
         EXPECT_TRUE(t->EntryState().GetEventFlag()); // set again at the end
@@ -207,8 +207,8 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
         table->dependent = c.dependent;
         table->EntryState().SetRecalculationPending(c.pending);
         table->calls.clear();
-        table->AddData(table->Automation().GetCommentsColName(), QString::fromLatin1(c.sample),
-                       text(QStringLiteral("x")));
+        table->Automation().AddData(table->Automation().GetCommentsColName(), QString::fromLatin1(c.sample),
+                                    text(QStringLiteral("x")));
         EXPECT_EQ(table->eventFlagDuringRecalc.size(), c.rowPasses);
         EXPECT_EQ(table->calls.contains(QStringLiteral("Recalculate")), c.whole);
         EXPECT_EQ(table->EntryState().IsRecalculationPending(), c.pendingAfter);

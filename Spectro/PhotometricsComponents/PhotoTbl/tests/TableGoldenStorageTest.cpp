@@ -231,11 +231,11 @@ std::unique_ptr<Held> sepTable()
         const QString sample = QLatin1String(id);
         t->Grid()->SetCellText(ROWCOL(row), 1, sample);
         t->UserEntry().GetUserEdit(row, 1, sample, DBL_MAX);
-        EXPECT_EQ(t->AddData(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC), sample,
-                             Variant::fromDouble(laboratory)),
+        EXPECT_EQ(t->Automation().AddData(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC), sample,
+                                          Variant::fromDouble(laboratory)),
                   0);
-        EXPECT_EQ(t->AddData(SepGrid::sepString(SepGrid::IDS_SEP_PREDICTED), sample,
-                             Variant::fromDouble(predicted)),
+        EXPECT_EQ(t->Automation().AddData(SepGrid::sepString(SepGrid::IDS_SEP_PREDICTED), sample,
+                                          Variant::fromDouble(predicted)),
                   0);
     };
     t->SetSepSamplesCnt(2);

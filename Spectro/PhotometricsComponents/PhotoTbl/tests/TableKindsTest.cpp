@@ -63,18 +63,18 @@ TEST(TableKinds, AStepFromOneToAHundredIsTakenAndMarksTheTableAsItsKindSays)
         t->SetModifiedFlag(false);
         t->SaveState().SetDirtyFlag(FALSE);
         QSignalSpy modified(t, &CPhotoTblCtrl::ModifiedTable);
-        t->SetStepValue(5);
-        EXPECT_EQ(t->GetStepValue(), 5);
+        t->Automation().SetStepValue(5);
+        EXPECT_EQ(t->Automation().GetStepValue(), 5);
         EXPECT_TRUE(t->IsModified());
         EXPECT_EQ(modified.count(), kind.stepChangesContent ? 1 : 0);
         EXPECT_EQ(t->SaveState().GetDirtyFlag() != FALSE, kind.stepChangesContent);
         t->SetModifiedFlag(false);
         for (const SHORT refused : {SHORT(0), SHORT(-2), SHORT(101)}) {
-            t->SetStepValue(refused);
-            EXPECT_EQ(t->GetStepValue(), 5) << refused;
+            t->Automation().SetStepValue(refused);
+            EXPECT_EQ(t->Automation().GetStepValue(), 5) << refused;
         }
-        t->SetStepValue(100);
-        EXPECT_EQ(t->GetStepValue(), 100);
+        t->Automation().SetStepValue(100);
+        EXPECT_EQ(t->Automation().GetStepValue(), 100);
         EXPECT_EQ(modified.count(), kind.stepChangesContent ? 2 : 0);
     }
 }
@@ -90,8 +90,8 @@ TEST(TableKinds, TheAutoFillSwitchMarksTheTableAsItsKindSaysBeforeAndAfterTheFir
         QSignalSpy modified(t, &CPhotoTblCtrl::ModifiedTable);
         // Before a measurement the IDs are filled in anew: the content changed in every kind,
         // announced where the kind announces a step.
-        t->SetAutoFillSelected(TRUE);
-        EXPECT_EQ(t->GetAutoFillSelected(), TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
+        EXPECT_EQ(t->Automation().GetAutoFillSelected(), TRUE);
         EXPECT_TRUE(t->IsModified());
         EXPECT_EQ(t->SaveState().GetDirtyFlag(), TRUE);
         EXPECT_EQ(modified.count(), kind.stepChangesContent ? 1 : 0);
@@ -99,8 +99,8 @@ TEST(TableKinds, TheAutoFillSwitchMarksTheTableAsItsKindSaysBeforeAndAfterTheFir
         t->SetModifiedFlag(false);
         t->SaveState().SetDirtyFlag(FALSE);
         modified.clear();
-        t->SetAutoFillSelected(FALSE);
-        EXPECT_EQ(t->GetAutoFillSelected(), FALSE);
+        t->Automation().SetAutoFillSelected(FALSE);
+        EXPECT_EQ(t->Automation().GetAutoFillSelected(), FALSE);
         EXPECT_EQ(modified.count(), kind.measuredAutoFillChangesContent ? 1 : 0);
         EXPECT_EQ(t->SaveState().GetDirtyFlag() != FALSE, kind.measuredAutoFillChangesContent);
         EXPECT_EQ(t->IsModified(), kind.measuredAutoFillModifiesControl);

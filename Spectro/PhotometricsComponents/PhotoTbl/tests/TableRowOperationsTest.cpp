@@ -118,7 +118,7 @@ TEST(TableRowOperations, ClearAllRowsRecordsRowData)
     t->RepeatState().SetStatisticsRowSetting(0);
     t->SetHaveMeasurement(TRUE);
     t->calls.clear();
-    t->ClearAllData(FALSE);
+    t->Automation().ClearAllData(FALSE);
     EXPECT_TRUE(shownIds(*t.t).isEmpty());
     EXPECT_EQ(t->calls, QStringList{QStringLiteral("6 Row Data")});
     EXPECT_EQ(t->RepeatState().GetStatisticsRowSetting(), -1);
@@ -256,7 +256,7 @@ TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
         if (c.read)
             t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))),
                                    QStringLiteral("1.000"));
-        t->SetAutoFillSelected(c.autoFill);
+        t->Automation().SetAutoFillSelected(c.autoFill);
         t->RowOperations().AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
         EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
         t->Release();
@@ -297,7 +297,7 @@ TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
         auto* ids = dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(colSampleId));
         ASSERT_NE(ids, nullptr);
-        t->SetAutoFillSelected(c.autoFill);
+        t->Automation().SetAutoFillSelected(c.autoFill);
         ids->m_strDefaultName = QStringLiteral("Std");
         t->EntryState().SetAcquisitionMode(c.acquisition);
         const ROWCOL col = c.inWavelengthColumn ? ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))) : 1;
@@ -344,7 +344,7 @@ TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
             t->AddSample(QString::fromLatin1(id), sampleUnknown);
         auto* column = dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(colSampleId));
         ASSERT_NE(column, nullptr);
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         // Before any reading the first row is next.
         t->RepeatState().SetCurrentEntryRow(0);
         t->RowOperations().SetForNextSampleToRead(QString());

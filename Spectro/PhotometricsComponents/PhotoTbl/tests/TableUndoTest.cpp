@@ -259,12 +259,12 @@ TEST(TableCommands, TheBaseEntriesOfAutoFillAndStepAnswerNeutrallyAfterBeingSet)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     t->SetModifiedFlag(false);
-    t->SetAutoFillSelected(TRUE);
-    EXPECT_FALSE(t->GetAutoFillSelected());
+    t->Automation().SetAutoFillSelected(TRUE);
+    EXPECT_FALSE(t->Automation().GetAutoFillSelected());
     EXPECT_TRUE(t->RowOperations().IsAutoFillSelected()) << "the switch went into the sample-ID column";
     EXPECT_TRUE(t->IsModified());
-    t->SetStepValue(5);
-    EXPECT_EQ(t->GetStepValue(), 0);
+    t->Automation().SetStepValue(5);
+    EXPECT_EQ(t->Automation().GetStepValue(), 0);
     EXPECT_EQ(t->RowOperations().GetAutoStepValue(), 5);
 }
 

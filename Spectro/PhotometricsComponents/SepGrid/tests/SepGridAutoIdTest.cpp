@@ -72,9 +72,9 @@ TEST(SepGridAutoId, RowsOfTheSetFillFromTheStem)
         RecordedTable r;
         auto& t = r.t;
         t->SetSepSamplesCnt(3);
-        t->SetStepValue(c.step);
+        t->Automation().SetStepValue(c.step);
         t->SepAutomation().SetDefaultSampleIDName(QString::fromLatin1(c.stem));
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         for (short row = 2; row <= 4; ++row)
             t->AutoFillSampleIds(row, FALSE);
         QStringList shown;

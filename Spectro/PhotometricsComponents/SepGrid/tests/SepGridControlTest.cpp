@@ -96,6 +96,13 @@ TEST(SepGridControl, FixedAnswers)
     EXPECT_EQ(t->windowTitle(), QStringLiteral("Sep Table"));
 }
 
+// The table's own automation part is the one its own and the framework's rows call.
+TEST(SepGridControl, OneAutomationPartAnswersEveryRow)
+{
+    Table t;
+    PhotoTblTest::expectOneAutomationPart(*t, t->SepAutomation(), sepString(IDS_SEP_CAPTION));
+}
+
 TEST(SepGridControl, SepSamplesCountStartsAtTwoAndReadsBack)
 {
     Table t;
@@ -128,7 +135,7 @@ TEST(SepGridControl, StepValueTakesOneToHundredOnly)
     for (const auto& [written, read] : cases) {
         SCOPED_TRACE(written);
         Table t;
-        t->SetStepValue(7);
+        t->Automation().SetStepValue(7);
         ASSERT_EQ(t->PutProperty(DISPID_SEP_STEPVALUE, Variant::fromLong(written)), S_OK);
         Variant out;
         ASSERT_EQ(t->GetProperty(DISPID_SEP_STEPVALUE, &out), S_OK);

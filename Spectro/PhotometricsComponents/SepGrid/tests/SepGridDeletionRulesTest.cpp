@@ -91,8 +91,9 @@ void fillSet(ShownTable& s, int samples, int listed = -1)
     for (int i = 1; i <= listed; ++i) {
         const QString id = QStringLiteral("V%1").arg(i);
         ASSERT_EQ(s.t->Automation().AddRow(id), 0);
-        ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
-        ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
+        ASSERT_EQ(s.t->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
+        ASSERT_EQ(s.t->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)),
+                  0);
     }
     if (listed == samples && !s.t->IsSepCalcComplete()) {
         ASSERT_TRUE(s.t->AddSepResultRow());
@@ -129,7 +130,7 @@ void readSetWithRepeats(ShownTable& s, int secondReads, bool autoFill = false)
     for (int k = 1; k <= secondReads; ++k) {
         ASSERT_EQ(read(s.t, QStringLiteral("S_2"), 0.2 + 0.01 * k), 0);
     }
-    s.t->SetAutoFillSelected(autoFill);
+    s.t->Automation().SetAutoFillSelected(autoFill);
 }
 
 TEST(SepGridRepeatDeletion, RowsGoWithTheirSample)
@@ -381,7 +382,7 @@ TEST(SepGridDeleteKey, TheWholeSetGoneLeavesItsSizeForTheNext)
         s.t->Model().SetSampleExcluded(QStringLiteral("V2"), TRUE);
         s.t->Sep().UpdateSepResult(FALSE);
         ASSERT_EQ(s.t->GetSepSamplesCnt(), 2);
-        s.t->SetAutoFillSelected(autoFill);
+        s.t->Automation().SetAutoFillSelected(autoFill);
         s.show();
         s.pressDelete({1, 2, 3});
         EXPECT_TRUE(s.ids().isEmpty());

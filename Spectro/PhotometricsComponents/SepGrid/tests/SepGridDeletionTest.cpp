@@ -17,12 +17,13 @@ struct SetTable : SepGridTest::RecordedTable {
     explicit SetTable(int samples, bool autoFill = false, int setSize = 0)
     {
         t->SetSepSamplesCnt(SHORT(setSize ? setSize : samples));
-        t->SetAutoFillSelected(autoFill);
+        t->Automation().SetAutoFillSelected(autoFill);
         for (int i = 1; i <= samples; ++i) {
             const QString id = QStringLiteral("V%1").arg(i);
             EXPECT_EQ(t->Automation().AddRow(id), 0);
-            EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
-            EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
+            EXPECT_EQ(t->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
+            EXPECT_EQ(
+                t->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
         }
         if (!setSize && !t->IsSepCalcComplete()) {
             EXPECT_TRUE(t->AddSepResultRow());

@@ -59,12 +59,12 @@ struct Shown : SepGridTest::Table {
     void addSample(const QString& id, double laboratory, double predicted)
     {
         ASSERT_EQ(control->Automation().AddRow(id), 0);
-        ASSERT_EQ(
-            control->AddData(sepString(IDS_SEP_LAB_CONC), id, Platform::Com::Variant::fromDouble(laboratory)),
-            0);
-        ASSERT_EQ(
-            control->AddData(sepString(IDS_SEP_PREDICTED), id, Platform::Com::Variant::fromDouble(predicted)),
-            0);
+        ASSERT_EQ(control->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id,
+                                                Platform::Com::Variant::fromDouble(laboratory)),
+                  0);
+        ASSERT_EQ(control->Automation().AddData(sepString(IDS_SEP_PREDICTED), id,
+                                                Platform::Com::Variant::fromDouble(predicted)),
+                  0);
     }
 };
 
@@ -112,8 +112,8 @@ TEST(SepGridEdits, LaboratoryConcentrationsByKeyboardAlone)
     t.typeKeys(1, 1, QStringLiteral("V1"));
     ASSERT_TRUE(
         Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
-    ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
-                         Platform::Com::Variant::fromDouble(12.0)),
+    ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
+                                      Platform::Com::Variant::fromDouble(12.0)),
               0);
     recalibrated.clear();
     // The first entry is stored and its difference follows, without a recalculation.
@@ -191,7 +191,7 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
 {
     TevUtil::ScopedRecordingMessages messages;
     Shown t;
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("V_1")), 0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("W_1")), 0);
     const short row = t->Model().GetRowPosBySampleIdName(QStringLiteral("W_1"));
@@ -246,7 +246,7 @@ TEST(SepGridEdits, KeysMoveTheCurrentCell)
         t->SetSepSamplesCnt(3);
         t.addSample(QStringLiteral("V_1"), 10.0, 11.0);
         t.addSample(QStringLiteral("V_2"), 10.0, 12.0);
-        t->SetAutoFillSelected(c.autoFill);
+        t->Automation().SetAutoFillSelected(c.autoFill);
         t.key(c.row, c.col ? c.col : t.labConc(), c.key);
         ROWCOL row = 0, col = 0;
         ASSERT_TRUE(t->Grid()->GetCurrentCell(row, col));
@@ -279,7 +279,7 @@ TEST(SepGridEdits, LeftAndDownInTheIdColumn)
         t.addSample(QStringLiteral("V_2"), 10.0, 12.0);
         while (t->Grid()->GetRowCount() < 3)
             t->Grid()->AddEntryRow();
-        t->SetAutoFillSelected(c.autoFill);
+        t->Automation().SetAutoFillSelected(c.autoFill);
         ASSERT_TRUE(t.cellAt(3, 1).isEmpty());
         t.key(c.row, 1, c.key);
         ROWCOL row = 0, col = 0;
@@ -345,8 +345,8 @@ TEST(SepGridEdits, ARowTypedWithKeysAlone)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(
         Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
-    ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
-                         Platform::Com::Variant::fromDouble(12.5)),
+    ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
+                                      Platform::Com::Variant::fromDouble(12.5)),
               0);
     // Right along the row; hidden columns are passed over.
     for (int presses = 0; presses < 12 && int(col) != t.labConc(); ++presses) {

@@ -67,7 +67,7 @@ std::string lockedCells(Table& t)
 std::string entryState(Table& t)
 {
     return QStringLiteral("next [%1] entry row %2 read %3 more rows %4 repeats [%5]")
-        .arg(t->GetNextSampleIDToRead())
+        .arg(t->Automation().GetNextSampleIDToRead())
         .arg(t->RepeatState().GetCurrentEntryRow())
         .arg(t->SepRows().CountCompletedRows())
         .arg(t->SepRows().CanAddSampleRow())
@@ -80,7 +80,7 @@ QStringList readToTheEnd(Table& t)
 {
     QStringList read_;
     for (int guard = 0; guard < 40; ++guard) {
-        const QString next = t->GetNextSampleIDToRead();
+        const QString next = t->Automation().GetNextSampleIDToRead();
         if (next.isEmpty())
             break;
         read_ << next;
@@ -119,16 +119,16 @@ TEST(SepGridLoadedEntry, ASavedTableGoesOnWhereItStood)
         t->SetSepSamplesCnt(3);
         t->SepAutomation().SetRepeatCount(c.repeats);
         t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("S"));
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         for (int k = 0; k < c.reads; ++k) {
-            const QString next = t->GetNextSampleIDToRead();
+            const QString next = t->Automation().GetNextSampleIDToRead();
             ASSERT_FALSE(next.isEmpty()) << "reading " << k;
             if (c.readings)
                 ASSERT_EQ(readA500(t, next, 0.5 + 0.1 * k), 0);
             else
-                ASSERT_EQ(
-                    t->AddData(t->SepAutomation().GetPredictedConcColName(), next, Variant::fromDouble(1.5)),
-                    0);
+                ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetPredictedConcColName(), next,
+                                                  Variant::fromDouble(1.5)),
+                          0);
         }
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
@@ -159,8 +159,8 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
     Table& t = source.t;
     addReadingColumn(t);
     t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("S"));
-    t->SetAutoFillSelected(TRUE);
-    ASSERT_EQ(readA500(t, t->GetNextSampleIDToRead(), 0.5), 0);
+    t->Automation().SetAutoFillSelected(TRUE);
+    ASSERT_EQ(readA500(t, t->Automation().GetNextSampleIDToRead(), 0.5), 0);
     ASSERT_TRUE(t->Automation().HaveMeasuredData());
     t->Automation().SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
@@ -230,9 +230,9 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
     t->SetSepSamplesCnt(1);
     t->SepAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
-    ASSERT_EQ(
-        t->AddData(t->SepAutomation().GetLabConcColName(), QStringLiteral("S_1"), Variant::fromDouble(2.5)),
-        0);
+    ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetLabConcColName(), QStringLiteral("S_1"),
+                                      Variant::fromDouble(2.5)),
+              0);
     for (double v : {0.1, 0.2, 0.3})
         ASSERT_EQ(readA500(t, QStringLiteral("S_1"), v), 0);
     const short lab = t->Model().GetColumnTblPos(t->SepAutomation().GetLabConcColName());
@@ -241,8 +241,8 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
         EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), lab),
                   QStringLiteral("2.500"));
     }
-    ASSERT_EQ(t->AddData(t->SepAutomation().GetPredictedConcColName(), QStringLiteral("S_1-Avg"),
-                         Variant::fromDouble(3.0)),
+    ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetPredictedConcColName(), QStringLiteral("S_1-Avg"),
+                                      Variant::fromDouble(3.0)),
               0);
     const QString difference = t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")),
                                         t->Model().GetColumnTblPos(t->SepAutomation().GetDiffColName()));
@@ -396,7 +396,7 @@ TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
         ShownTable t;
         t->SetSepSamplesCnt(3);
         t->SepAutomation().SetDefaultSampleIDName(QString::fromLatin1(c.stem));
-        t->SetAutoFillSelected(c.autoFill);
+        t->Automation().SetAutoFillSelected(c.autoFill);
         if (!c.autoFill) {
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         }

@@ -37,7 +37,7 @@ TEST(SepGridKeyboardIds, AnAutomaticIdIsRenamedByTypingOverIt)
         ASSERT_EQ(r.t->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         r.t->SetSepSamplesCnt(3);
         r.t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("S"));
-        r.t->SetAutoFillSelected(TRUE);
+        r.t->Automation().SetAutoFillSelected(TRUE);
         ASSERT_EQ(r.t->Automation().AddRow(QStringLiteral("V_1")), 0);
         ASSERT_EQ(r.t->View().SampleIdAtRow(1), QStringLiteral("S_1")) << "row 1 is filled automatically";
         r.t->show();

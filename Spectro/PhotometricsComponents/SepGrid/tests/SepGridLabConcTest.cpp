@@ -32,7 +32,8 @@ struct ReadSet : RecordedTable {
             column->m_nRangeKind = 0;
         readTwoSamples(t, 2, repeats);
         average = repeats > 1 ? QStringLiteral("S_1-Avg") : QStringLiteral("S_1");
-        EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), average, Variant::fromDouble(12.5)), 0);
+        EXPECT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), average, Variant::fromDouble(12.5)),
+                  0);
         t->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(t.control));
     }
@@ -103,7 +104,8 @@ TEST(SepGridLabConc, ACompleteSetWithItsRepeatsShown)
 {
     ReadSet s(3);
     ASSERT_TRUE(s.t->IsSepCalcComplete());
-    ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_2-Avg"), Variant::fromDouble(9.0)),
+    ASSERT_EQ(s.t->Automation().AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_2-Avg"),
+                                        Variant::fromDouble(9.0)),
               0);
     const double predicted[] = {12.5, 9.0};
     const double laboratory[] = {10.0, 10.5};

@@ -126,7 +126,7 @@ TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsCom
         SCOPED_TRACE(c.what);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         t->setCalibration(c.calibration);
         if (c.lastRow) {
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.lastRow)), 0);
@@ -142,7 +142,7 @@ TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsCom
 TEST_F(SepGridPages, ClearingTheTableLocksAnOpenPageAgainOnItsNextLoad)
 {
     Table t;
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     General g(t.control);
     ASSERT_TRUE(g.page->Control(Id::IDC_SAMPLES)->isEnabled());
     t->setCalibration(false);
@@ -229,15 +229,15 @@ TEST_F(SepGridPages, StepValueIsWrittenOnlyWithAutoFillAndOnlyFromOneToHundred)
         SCOPED_TRACE(c.typed);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t->SetAutoFillSelected(TRUE);
-        t->SetStepValue(5);
+        t->Automation().SetAutoFillSelected(TRUE);
+        t->Automation().SetStepValue(5);
         if (!c.autoFill)
             t->RowOperations().ClearAutoFillSelected(FALSE);
         General g(t.control);
         edit(g, Id::IDC_STEP)->setText(QString::fromLatin1(c.typed));
         g.page->SetModified();
         EXPECT_EQ(SUCCEEDED(g.ref->Apply()), c.applies);
-        EXPECT_EQ(t->GetStepValue(), c.step);
+        EXPECT_EQ(t->Automation().GetStepValue(), c.step);
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(SepGridPages, AnEmptyOrUsedStemIsRefusedAndTheTablesStemShownAgain)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t->addRows({QStringLiteral("S1"), QStringLiteral("S2")});
-        t->SetAutoFillSelected(c.autoFill);
+        t->Automation().SetAutoFillSelected(c.autoFill);
         General g(t.control);
         // The stem is the sample ID of the last row.
         const QString stem = t->RowOperations().GetAutoSampleName();
@@ -327,7 +327,7 @@ TEST_F(SepGridPages, TheTablesUpdatePropertyReloadsTheOpenPageAndIsFoundByEither
 TEST_F(SepGridPages, ClearingAutoFillStopsItInTheTableAtOnceByKeyboard)
 {
     Table t;
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     General g(t.control);
     QCheckBox* autoFill = check(g, Id::IDC_AUTO_FILL);
     ASSERT_TRUE(autoFill->isChecked());
@@ -335,7 +335,7 @@ TEST_F(SepGridPages, ClearingAutoFillStopsItInTheTableAtOnceByKeyboard)
     ASSERT_TRUE(autoFill->hasFocus());
     QTest::keyClick(autoFill, Qt::Key_Space);
     EXPECT_FALSE(autoFill->isChecked());
-    EXPECT_FALSE(t->GetAutoFillSelected()); // before any apply
+    EXPECT_FALSE(t->Automation().GetAutoFillSelected()); // before any apply
     EXPECT_FALSE(edit(g, Id::IDC_STEP)->isEnabled());
     EXPECT_FALSE(edit(g, Id::IDC_SAMPLE_ID)->isEnabled());
     EXPECT_TRUE(edit(g, Id::IDC_SAMPLES)->isEnabled());
@@ -345,7 +345,7 @@ TEST_F(SepGridPages, ClearingAutoFillStopsItInTheTableAtOnceByKeyboard)
 TEST_F(SepGridPages, EveryValueGoesToTheTableByKeyboardAlone)
 {
     Table t;
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     General g(t.control);
     auto typeInto = [&](Qt::Key mnemonic, int id, const char* text) {
         QTest::keyClick(g.page, mnemonic, Qt::AltModifier);
@@ -362,7 +362,7 @@ TEST_F(SepGridPages, EveryValueGoesToTheTableByKeyboardAlone)
     EXPECT_EQ(g.ref->Apply(), S_OK);
     EXPECT_EQ(t->GetSepSamplesCnt(), 8);
     EXPECT_EQ(t->SepAutomation().GetRepeatCount(), 2);
-    EXPECT_EQ(t->GetStepValue(), 3);
+    EXPECT_EQ(t->Automation().GetStepValue(), 3);
     EXPECT_FALSE(check(g, Id::IDC_SHOW_REPEATS)->isHidden());
     Testing::saveShot(g.window.grab().toImage(), "sepgrid-general-page");
 }

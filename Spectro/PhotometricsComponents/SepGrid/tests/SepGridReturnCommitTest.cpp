@@ -16,8 +16,8 @@ TEST(SepGridReturnCommit, AValueEnteredWithReturnIsStoredOnce)
         ASSERT_EQ(t->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         const int col = t->Model().GetColumnTblPos(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC));
-        ASSERT_EQ(t->AddData(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC), QStringLiteral("S1"),
-                             Platform::Com::Variant::fromDouble(1.0)),
+        ASSERT_EQ(t->Automation().AddData(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC), QStringLiteral("S1"),
+                                          Platform::Com::Variant::fromDouble(1.0)),
                   0);
         t->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));

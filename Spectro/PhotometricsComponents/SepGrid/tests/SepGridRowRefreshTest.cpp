@@ -28,11 +28,14 @@ struct ReadTable : RecordedTable {
         if (column)
             column->m_nRangeKind = 0;
         readTwoSamples(t, 3, repeats);
-        EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), QStringLiteral("S_1"), Variant::fromDouble(10.0)),
+        EXPECT_EQ(t->Automation().AddData(sepString(IDS_SEP_LAB_CONC), QStringLiteral("S_1"),
+                                          Variant::fromDouble(10.0)),
                   0);
-        EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_1"), Variant::fromDouble(12.5)),
+        EXPECT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_1"),
+                                          Variant::fromDouble(12.5)),
                   0);
-        EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), QStringLiteral("S_2"), Variant::fromDouble(10.0)),
+        EXPECT_EQ(t->Automation().AddData(sepString(IDS_SEP_LAB_CONC), QStringLiteral("S_2"),
+                                          Variant::fromDouble(10.0)),
                   0);
     }
     short col(const QString& name) const { return t->Model().GetColumnTblPos(name); }

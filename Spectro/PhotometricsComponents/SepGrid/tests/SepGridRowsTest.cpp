@@ -78,7 +78,7 @@ TEST_P(SepGridSetRows, ReadingTheSetFillsItsRowsAndAppendsTheResultRow)
     ASSERT_TRUE(t->IsSepCalcComplete());
     EXPECT_FALSE(t->SepRows().CanAddSampleRow());
     EXPECT_FALSE(t->SepRows().WantsEmptyEntryRows(-1));
-    EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
+    EXPECT_TRUE(t->Automation().GetNextSampleIDToRead().isEmpty());
     // Nothing more is read: neither another sample nor into the result row.
     EXPECT_EQ(read(t, QStringLiteral("S_1"), 0.9), 1);
     EXPECT_EQ(read(t, QStringLiteral("SepResult"), 0.9), 1);
@@ -118,14 +118,14 @@ TEST(SepGridRows, AutomaticIdsLeadTheHostThroughTheSet)
         auto& t = r.t;
         prepare(t, 2, c.repeats);
         t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("S"));
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         for (int k = 0; k < c.readings; ++k) {
-            const QString next = t->GetNextSampleIDToRead();
+            const QString next = t->Automation().GetNextSampleIDToRead();
             ASSERT_FALSE(next.isEmpty()) << "reading " << k;
             ASSERT_EQ(read(t, next, 0.5), 0) << next.toStdString();
         }
         EXPECT_EQ(gridIds(t), c.rows);
-        EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
+        EXPECT_TRUE(t->Automation().GetNextSampleIDToRead().isEmpty());
         if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty() && c.repeats > 1) {
             QDir().mkpath(QString::fromLocal8Bit(where));
             t->resize(900, 320);
@@ -228,10 +228,11 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         const QString id = QString::fromLatin1(c.row);
-        ASSERT_EQ(t->AddData(t->SepAutomation().GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
         ASSERT_EQ(
-            t->AddData(t->SepAutomation().GetPredictedConcColName(), id, Variant::fromDouble(c.predicted)),
-            0);
+            t->Automation().AddData(t->SepAutomation().GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
+        ASSERT_EQ(t->Automation().AddData(t->SepAutomation().GetPredictedConcColName(), id,
+                                          Variant::fromDouble(c.predicted)),
+                  0);
         const QString text = t.cellAt(t->Model().GetRowPosBySampleIdName(id), diff);
         EXPECT_EQ(!text.isEmpty(), c.hasDifference) << text.toStdString();
         if (c.hasDifference) {
@@ -304,7 +305,7 @@ TEST(SepGridRows, InitEntryStateFollowsTheRowsRead)
         else
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
         t->InitEntryState();
-        EXPECT_EQ(t->GetNextSampleIDToRead(), QString::fromLatin1(c.next));
+        EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), QString::fromLatin1(c.next));
         EXPECT_TRUE(t->Automation().IsTableWithRowData());
         EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
     }

@@ -25,8 +25,8 @@ void addSample(SepGridTest::Table& t, const QString& id, double laboratory, doub
     t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
     t->UserEntry().GetUserEdit(row, 1, id, DBL_MAX);
     ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), row) << id.toStdString();
-    ASSERT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
-    ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
+    ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
+    ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
 }
 
 Variant shortOf(SHORT v)
@@ -170,11 +170,14 @@ TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
               PhotoTbl::FormatNumber(std::sqrt(2.0), t->EntryState().GetDigitFormat()));
     EXPECT_EQ(t->SampleRows().GetSampleIDType(row), sampleSepResult);
     EXPECT_TRUE(t->IsSepCalcComplete());
-    EXPECT_NE(t->GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
+    EXPECT_NE(
+        t->Automation().GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
 
     // A new prediction refreshes the SEP without an event; RecalculateSep tells the host twice.
     QSignalSpy recalibrated(t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
-    ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_2"), Variant::fromDouble(15.0)), 0);
+    ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_2"),
+                                      Variant::fromDouble(15.0)),
+              0);
     EXPECT_EQ(at(sepString(IDS_SEP_DIFF)),
               PhotoTbl::FormatNumber(std::sqrt(8.0), t->EntryState().GetDigitFormat()));
     EXPECT_EQ(recalibrated.count(), 0);
@@ -292,7 +295,8 @@ TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
     EXPECT_EQ(read("S_3", 0.9), 1);
     EXPECT_EQ(read("SepResult", 0.9), 1);
     EXPECT_EQ(int(t->Grid()->GetRowCount()), rows);
-    EXPECT_NE(t->GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
+    EXPECT_NE(
+        t->Automation().GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
 }
 
 TEST(SepGridSep, AddDataTextsAndTypeCodes)
@@ -317,9 +321,9 @@ TEST(SepGridSep, AddDataTextsAndTypeCodes)
             c.typeColumn ? t->Automation().GetTypeColName() : t->Automation().GetCommentsColName();
         const short pos = t->Model().GetColumnTblPos(column);
         const QString before = t.cellAt(1, pos);
-        EXPECT_EQ(
-            t->AddData(column, QStringLiteral("S_1"), Variant::fromString(QString::fromLatin1(c.written))),
-            c.answer);
+        EXPECT_EQ(t->Automation().AddData(column, QStringLiteral("S_1"),
+                                          Variant::fromString(QString::fromLatin1(c.written))),
+                  c.answer);
         EXPECT_EQ(t.cellAt(1, pos), c.shown ? QString::fromLatin1(c.shown) : before);
     }
 }

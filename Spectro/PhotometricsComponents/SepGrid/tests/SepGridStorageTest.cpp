@@ -82,8 +82,8 @@ void addSample(Table& t, const QString& id, double laboratory, double predicted)
     t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
     t->UserEntry().GetUserEdit(row, 1, id, DBL_MAX);
     ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), row) << id.toStdString();
-    ASSERT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
-    ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
+    ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
+    ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
 }
 
 void addSet(Table& t, bool withResult, const QString& first = QStringLiteral("S_1"),
@@ -358,16 +358,16 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         addSet(t, true);
         t->SetSepSamplesCnt(4);
         t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("V"));
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         const std::string before = snapshot(t);
-        const BOOL autoFill = t->GetAutoFillSelected();
+        const BOOL autoFill = t->Automation().GetAutoFillSelected();
         const QString stem = t->SepAutomation().GetDefaultSampleIDName();
         t->Automation().SaveAsTemplate(TRUE, withIds);
         ComPtr<IStorage> storage = memoryStorage();
         const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
         EXPECT_EQ(snapshot(t), before);
         // Automatic fill is off only while the template is written.
-        EXPECT_EQ(t->GetAutoFillSelected(), autoFill);
+        EXPECT_EQ(t->Automation().GetAutoFillSelected(), autoFill);
         EXPECT_EQ(t->SepAutomation().GetDefaultSampleIDName(), stem);
         EXPECT_TRUE(r.messages.messages().isEmpty());
         if (withIds) {
@@ -379,7 +379,8 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         RecordedTable reader;
         ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(reader.t->GetSepSamplesCnt(), 4);
-        EXPECT_FALSE(reader.t->GetAutoFillSelected()) << "a template starts without automatic fill";
+        EXPECT_FALSE(reader.t->Automation().GetAutoFillSelected())
+            << "a template starts without automatic fill";
         EXPECT_LT(reader.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
         EXPECT_EQ(reader.t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)),
                   t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)));
@@ -409,17 +410,17 @@ TEST(SepGridStorage, AFailedWriteLeavesTheTableAsItWas)
         t.control->Release();
         t.control = exposed;
         addSet(t, c.result);
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         exposed->Columns().push_back(std::make_unique<OutOfMemoryColumn>(c.asTemplate));
         const std::string before = snapshot(t);
-        const BOOL autoFill = t->GetAutoFillSelected();
+        const BOOL autoFill = t->Automation().GetAutoFillSelected();
         QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
         messages.queueAnswer(IDYES);
         t->Automation().CheckForCompletedSamples(c.check);
         t->Automation().SaveAsTemplate(c.asTemplate, FALSE);
         EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), STG_E_WRITEFAULT);
         EXPECT_EQ(snapshot(t), before);
-        EXPECT_EQ(t->GetAutoFillSelected(), autoFill);
+        EXPECT_EQ(t->Automation().GetAutoFillSelected(), autoFill);
         ASSERT_FALSE(messages.messages().isEmpty());
         EXPECT_EQ(messages.messages().last().text, c.asTemplate
                                                        ? QStringLiteral("SepGridCtl: WriteTblConfig().")

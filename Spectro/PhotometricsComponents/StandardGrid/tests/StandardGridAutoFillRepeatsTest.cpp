@@ -35,7 +35,7 @@ void repeats(Table& t, SHORT distribution, BOOL autoFill)
     t->TitledAutomation().SetStandardDistribution(distribution);
     t->OwnAutomation().SetInitialFactorValue(2.0);
     if (autoFill)
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
     else
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("1")), 0);
 }
@@ -126,7 +126,7 @@ TEST(StandardGridAutoFillRepeats, ANewRowsTypedIdIsTakenAsTypedButARenameGetsThe
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("1"));
         if (t->Grid()->GetRowCount() < 2)
             t->Grid()->AddEntryRow();
@@ -298,8 +298,8 @@ TEST(StandardGridAutoFillRepeats, WhenEveryAutomaticIdIsShownTheTableSaysSoAndFi
                 ASSERT_EQ(t->Automation().AddRow(QString::number(id)), 0) << id;
             }
         }
-        t->SetAutoFillSelected(TRUE);
-        t->SetStepValue(100);
+        t->Automation().SetAutoFillSelected(TRUE);
+        t->Automation().SetStepValue(100);
         const short last = t->Model().GetRowPosBySampleIdName(QStringLiteral("32700"));
         ASSERT_GE(last, 1);
         if (ROWCOL(last + 1) > t->Grid()->GetRowCount())

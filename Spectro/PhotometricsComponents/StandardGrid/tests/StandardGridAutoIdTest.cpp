@@ -100,9 +100,9 @@ TEST(StandardGridAutoId, TheTableFillsItsRows)
         SCOPED_TRACE(c.stem);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t->SetStepValue(c.step);
+        t->Automation().SetStepValue(c.step);
         setStem(t, c.stem);
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         t->AutoFillSampleIds(2, FALSE);
         t->AutoFillSampleIds(3, FALSE);
         EXPECT_EQ(ids(t), c.ids);
@@ -114,7 +114,7 @@ TEST(StandardGridAutoId, AnIdInUseIsSkipped)
 {
     Table t;
     setStem(t, "Std");
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     ASSERT_EQ(ids(t), QStringList{QStringLiteral("Std_1")});
     t->Grid()->SetCellText(4, 1, QStringLiteral("Std_2"));
     t->UserEntry().GetUserEdit(4, 1, QStringLiteral("Std_2"), 0.0);
@@ -128,7 +128,7 @@ TEST(StandardGridAutoId, TheStemPropertyRenamesOnlyShownIds)
     setStem(t, "Std");
     t->OwnAutomation().SetDefaultSampleIDName(QStringLiteral("Other"));
     EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), QStringLiteral("Std")) << "no sample IDs yet";
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     t->OwnAutomation().SetDefaultSampleIDName(QStringLiteral("Other"));
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1")) << "the stem's own row is renamed, not its IDs";

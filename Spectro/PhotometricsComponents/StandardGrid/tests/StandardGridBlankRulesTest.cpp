@@ -165,7 +165,7 @@ TEST(StandardGridBlankRules, ABlankKeptByClearingAllCorrectsTheStandardsReadAfte
         ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     readA500(t, "Blank1", 0.050, "B");
     readA500(t, "Std_1", 0.300, "S");
-    t->ClearAllData(TRUE);
+    t->Automation().ClearAllData(TRUE);
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Blank1"));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
     readA500(t, "Std_2", 0.250, "S");

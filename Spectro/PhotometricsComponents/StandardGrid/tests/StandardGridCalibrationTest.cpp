@@ -97,10 +97,10 @@ TEST(StandardGridCalibration, SinglePointUpdateWritesItsConcentration)
     t.addWavelength(QStringLiteral("A500"));
     ASSERT_EQ(t->Automation().AddCalcCurveParams(record(1, 0)), 1);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     t->Automation().AddCalcCurveParams(record(1, 1, 2.5));
     EXPECT_EQ(t.cellAt(1, t->Model().GetConcColumnTblPos()), QStringLiteral("2.500"));
-    EXPECT_FALSE(t->GetAutoFillSelected());
+    EXPECT_FALSE(t->Automation().GetAutoFillSelected());
 }
 
 TEST(StandardGridCalibration, NewColumnsTakeTheirPlaces)

@@ -29,7 +29,7 @@ TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
         readA500(t, "Std_1", 0.2, "S");
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
-        t->ClearAllData(c.keep);
+        t->Automation().ClearAllData(c.keep);
         EXPECT_EQ(recalibrated.count(), 1);
         EXPECT_EQ(t.cellAt(1, 1), QLatin1String(c.first));
         EXPECT_EQ(t.cellAt(2, 1), QString());

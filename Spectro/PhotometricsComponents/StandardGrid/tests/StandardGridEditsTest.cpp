@@ -72,7 +72,7 @@ TEST(StandardGridEdits, RenamesUnderAutomaticIds)
         Table t;
         withMethod(t);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         EXPECT_TRUE(type(t, 1, 1, QLatin1String(c.typed)));
         EXPECT_EQ(t.cellAt(1, 1), QLatin1String(c.stored));
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QLatin1String(c.stored)), 1);
@@ -87,7 +87,7 @@ TEST(StandardGridEdits, ARenameToAnIdInUseKeepsTheOldId)
     withMethod(t);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Abc_1")), 0);
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     // Refused while typed: the edit stays open.
     EXPECT_FALSE(type(t, 1, 1, QStringLiteral("Abc")));
     EXPECT_EQ(messages.ids(), QList<UINT>{508});

@@ -155,7 +155,7 @@ TEST(StandardGridEntryRows, ACompleteRowKeepsItsIdUnderAutomaticIdsOrRepeats)
         Table t;
         standards(t, {"Std_1", "Std_2"});
         t->SetRepeatCount(c.repeats);
-        t->SetAutoFillSelected(c.autoFill);
+        t->Automation().SetAutoFillSelected(c.autoFill);
         // Before any reading every ID can be typed over.
         EXPECT_FALSE(readOnly(t, 1, 1));
         for (short r = 0; r < c.repeats; ++r)

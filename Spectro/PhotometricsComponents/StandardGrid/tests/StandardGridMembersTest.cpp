@@ -44,6 +44,13 @@ TEST(StandardGridMembers, Identity)
     EXPECT_EQ(pages[std::size(expected)], nullptr);
 }
 
+// The table's own automation part is the one its own and the framework's rows call.
+TEST(StandardGridMembers, OneAutomationPartAnswersEveryRow)
+{
+    Table t;
+    PhotoTblTest::expectOneAutomationPart(*t, t->OwnAutomation(), QStringLiteral("Standard Table"));
+}
+
 TEST(StandardGridMembers, DispatchIdsByName)
 {
     Table t;
@@ -149,10 +156,10 @@ TEST(StandardGridMembers, StepValueKeepsThePagesRange)
         SCOPED_TRACE(set);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t->SetStepValue(7);
+        t->Automation().SetStepValue(7);
         QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedTable);
-        t->SetStepValue(set);
-        EXPECT_EQ(t->GetStepValue(), read);
+        t->Automation().SetStepValue(set);
+        EXPECT_EQ(t->Automation().GetStepValue(), read);
         EXPECT_EQ(modified.count(), set == read ? 1 : 0);
         EXPECT_TRUE(messages.messages().isEmpty());
     }

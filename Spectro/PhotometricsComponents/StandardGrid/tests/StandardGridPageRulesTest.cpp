@@ -293,8 +293,8 @@ TEST_F(StandardGridPageRules, StepValueIsTakenFromOneToHundredAndARefusalKeepsTh
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetAutoFillSelected(TRUE);
-        t->SetStepValue(5);
+        t->Automation().SetAutoFillSelected(TRUE);
+        t->Automation().SetStepValue(5);
         General g(t.control);
         ASSERT_TRUE(edit(g.page, Id::IDC_STEP)->isEnabled());
         edit(g.page, Id::IDC_STEP)->setText(QString::fromLatin1(c.typed));
@@ -308,7 +308,7 @@ TEST_F(StandardGridPageRules, StepValueIsTakenFromOneToHundredAndARefusalKeepsTh
             EXPECT_TRUE(edit(g.page, Id::IDC_STEP)->hasFocus());
             EXPECT_EQ(g.ref->IsPageDirty(), S_OK);
         }
-        EXPECT_EQ(t->GetStepValue(), c.step);
+        EXPECT_EQ(t->Automation().GetStepValue(), c.step);
     }
 }
 
@@ -336,7 +336,7 @@ TEST_F(StandardGridPageRules, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButSt
         // The page offers the stem of the last standard; another stem is checked against the rows.
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         General g(t.control);
         const QString stem = edit(g.page, Id::IDC_SAMPLE_ID)->text();
         ASSERT_TRUE(stem.startsWith(QStringLiteral("Std"))) << stem.toStdString();
@@ -365,21 +365,21 @@ TEST_F(StandardGridPageRules, ClearingAutoFillStopsItInTheTableAtOnce)
 {
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     General g(t.control);
     QCheckBox* autoFill = check(g.page, Id::IDC_AUTO_FILL);
     ASSERT_TRUE(autoFill->isEnabled());
     edit(g.page, Id::IDC_STEP)->clear();
     autoFill->setFocus();
     QTest::keyClick(autoFill, Qt::Key_Space);
-    EXPECT_FALSE(t->GetAutoFillSelected()); // before any apply
+    EXPECT_FALSE(t->Automation().GetAutoFillSelected()); // before any apply
     EXPECT_FALSE(edit(g.page, Id::IDC_STEP)->isEnabled());
     EXPECT_FALSE(edit(g.page, Id::IDC_SAMPLE_ID)->isEnabled());
     EXPECT_EQ(edit(g.page, Id::IDC_STEP)->text(), QStringLiteral("1"));
     QTest::keyClick(autoFill, Qt::Key_Space);
     EXPECT_TRUE(edit(g.page, Id::IDC_STEP)->isEnabled());
     EXPECT_EQ(g.ref->Apply(), S_OK);
-    EXPECT_TRUE(t->GetAutoFillSelected());
+    EXPECT_TRUE(t->Automation().GetAutoFillSelected());
 }
 
 TEST_F(StandardGridPageRules, FactorPageTakesOnlyFactorsAboveZero)
@@ -482,7 +482,7 @@ TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
 {
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     t->SetRepeatCount(3);
     {
         General g(t.control);
@@ -504,7 +504,7 @@ TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
         EXPECT_EQ(g.ref->IsPageDirty(), S_OK);
         Testing::saveShot(g.window.grab().toImage(), "standardgrid-general-page");
         EXPECT_EQ(g.ref->Apply(), S_OK);
-        EXPECT_EQ(t->GetStepValue(), 4);
+        EXPECT_EQ(t->Automation().GetStepValue(), 4);
         EXPECT_EQ(t->TitledAutomation().GetStandardDistribution(), 1);
         EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), QStringLiteral("Cal"));
         EXPECT_EQ(t->GetRepeatCount(), 3);

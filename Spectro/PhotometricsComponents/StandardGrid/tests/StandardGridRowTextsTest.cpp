@@ -94,7 +94,7 @@ TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmpties
     ASSERT_GT(t->Grid()->GetRowCount(), TevGrid::ROWCOL(2));
     EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), stem);
     EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), stem);
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     EXPECT_EQ(t.cellAt(1, 1), stem);
     EXPECT_TRUE(messages.messages().isEmpty());
 }

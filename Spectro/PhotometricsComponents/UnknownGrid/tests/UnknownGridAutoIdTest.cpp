@@ -40,7 +40,7 @@ TEST(UnknownGridAutoIds, WithRepeatsTheNextIdWaitsForTheGroup)
         t->SetRepeatCount(c.repeats);
         t->TitledAutomation().SetStandardDistribution(c.distribution);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         for (int i = 0; i < c.readings; ++i)
             t.read(QStringLiteral("A"), QStringLiteral("S_1"), 0.5 + i);
         // The first row after S_1's rows (the table may have filled it itself once the group
@@ -57,7 +57,7 @@ TEST(UnknownGridAutoIds, WithoutRepeatsEveryEmptyRowTakesTheNextId)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     t->AutoFillSampleIds(2, TRUE);
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("S_2"));
 }
@@ -82,7 +82,7 @@ TEST(UnknownGridAutoIds, ANewDefaultNameRenamesTheSamplesStillToBeRead)
         t.addWavelength(QStringLiteral("A"));
         for (const QString& id : c.rows)
             ASSERT_EQ(t->Automation().AddRow(id), 0);
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         static_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId))
             ->m_strDefaultName = c.rows.first();
         for (int i = 0; i < c.read; ++i)

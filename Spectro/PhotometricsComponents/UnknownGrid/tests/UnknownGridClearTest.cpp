@@ -39,7 +39,7 @@ TEST(UnknownGridClear, ClearingKeepsOnlyALeadingBlankWhenAsked)
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
-        t->ClearAllData(c.keepBlank);
+        t->Automation().ClearAllData(c.keepBlank);
         QStringList left;
         t->Model().GetSampleIdNames(left);
         EXPECT_EQ(left, c.left);
@@ -63,7 +63,7 @@ TEST(UnknownGridClear, AnEmptyTableWritesNoHistory)
 {
     Table t;
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
-    t->ClearAllData(TRUE);
+    t->Automation().ClearAllData(TRUE);
     EXPECT_EQ(history.count(), 0);
 }
 
@@ -142,7 +142,7 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
         t->SetRepeatCount(2);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S"), 0.5); // one repeat of two
-        t->ClearAllData(keepBlank);
+        t->Automation().ClearAllData(keepBlank);
         EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), TRUE), nullptr);
         EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Set"), TRUE), nullptr);
         for (const char* name : {"A", "Twice"}) {

@@ -283,11 +283,12 @@ TEST(UnknownGridDeletion, TheHostAddsSamplesAfterADeletionAboveUnreadOnes)
         ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), -1);
         const short s3 = t->Model().GetRowPosBySampleIdName(QStringLiteral("S3"));
         ASSERT_GE(s3, 1);
-        const QString next = t->GetNextSampleIDToRead();
+        const QString next = t->Automation().GetNextSampleIDToRead();
         EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S4")), s3 + 1);
         EXPECT_EQ(t.cellAt(int(t->Grid()->GetRowCount()), 1), QString()) << "an empty entry row stays last";
-        EXPECT_EQ(t->GetNextSampleIDToRead(), next) << "a listed sample does not change what is read next";
+        EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), next)
+            << "a listed sample does not change what is read next";
     }
 }
 

@@ -68,7 +68,7 @@ TEST(UnknownGridEdits, TypedIdsWithAutomaticIds)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     EXPECT_TRUE(type(t, 1, 1, QStringLiteral("abc")));
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("abc_1"));
     EXPECT_TRUE(type(t, 2, 1, QStringLiteral("abc_007")));
@@ -96,8 +96,8 @@ TEST(UnknownGridEdits, AutomaticIdsFollowTheStep)
         Table t;
         for (const QString& id : c.rows)
             ASSERT_EQ(t->Automation().AddRow(id), 0);
-        t->SetAutoFillSelected(TRUE);
-        t->SetStepValue(c.step);
+        t->Automation().SetAutoFillSelected(TRUE);
+        t->Automation().SetStepValue(c.step);
         const short row = short(c.rows.size() + 1);
         t->AutoFillSampleIds(row, FALSE);
         EXPECT_EQ(t.cellAt(row, 1), QString::fromLatin1(c.next));
@@ -349,9 +349,12 @@ TEST(UnknownGridEdits, AHostsInvalidConcentrationLeavesTheSampleWithoutOne)
         Table t;
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         const QString conc = t->Automation().GetConcColName();
-        ASSERT_EQ(t->AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(1.5)), 0);
+        ASSERT_EQ(
+            t->Automation().AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(1.5)), 0);
         for (double v : c.written)
-            ASSERT_EQ(t->AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(v)), 0);
+            ASSERT_EQ(
+                t->Automation().AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(v)),
+                0);
         EXPECT_EQ(t.cell(QStringLiteral("S1"), conc), QLatin1String(c.shown));
         const Platform::Com::Variant data = t->Automation().GetData(QStringLiteral("S1"), conc);
         ASSERT_EQ(data.vt, VT_R8);
@@ -402,7 +405,9 @@ TEST(UnknownGridEdits, AnExcludedSampleCarriesItsMarkInTheExcludeColumn)
         if (s.checkBox) {
             EXPECT_TRUE(t->UserEntry().ToggleExclude(t->Model().GetRowPosBySampleIdName(id), excludePos));
         } else {
-            EXPECT_EQ(t->AddData(exclude, id, Platform::Com::Variant::fromString(QLatin1String(s.text))), 0);
+            EXPECT_EQ(t->Automation().AddData(exclude, id,
+                                              Platform::Com::Variant::fromString(QLatin1String(s.text))),
+                      0);
         }
         EXPECT_EQ(marks(t->Automation().GetColumnData(exclude)), s.marks);
         const bool excluded = s.marks[size_t(id.right(1).toInt() - 1)] == 1;

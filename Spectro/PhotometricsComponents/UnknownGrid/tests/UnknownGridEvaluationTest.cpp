@@ -208,7 +208,7 @@ TEST(UnknownGridEvaluation, TypedValuesOfUsedSamplesRecalculateTheStatistics)
         Platform::Com::Variant typed;
         typed.vt = VT_R8;
         typed.dblVal = 0.4;
-        ASSERT_EQ(t->AddData(kA, QString::fromLatin1(c.sample), typed), 0);
+        ASSERT_EQ(t->Automation().AddData(kA, QString::fromLatin1(c.sample), typed), 0);
         EXPECT_EQ(t.cell(QStringLiteral("Mean1"), QStringLiteral("Stats")), QString::fromLatin1(c.mean));
     }
 }
@@ -310,7 +310,7 @@ TEST(UnknownGridEvaluation, ARowWhoseEquationCannotBeComputedIsStillRead)
     // "*****" is the row's result: the next reading goes to S2, not to S1 again.
     t->FindNextRowToRead(TRUE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
-    EXPECT_EQ(t->GetNextSampleIDToRead(), QStringLiteral("S2"));
+    EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), QStringLiteral("S2"));
 }
 
 } // namespace UnknownGridEvaluationTesting

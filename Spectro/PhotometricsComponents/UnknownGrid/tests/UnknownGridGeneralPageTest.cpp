@@ -37,7 +37,7 @@ void prepareAutoFill(Table& t, bool on)
     t.addWavelength(QStringLiteral("A260"));
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
     if (on)
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
 }
 
 TEST_F(UnknownGridGeneralPage, RepeatCountDecidesWhetherStatisticsAndShowRepeatsAreOffered)
@@ -137,7 +137,7 @@ TEST_F(UnknownGridGeneralPage, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButS
         prepareAutoFill(t, false);
         t->SetRepeatCount(c.repeats);
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
-        t->SetAutoFillSelected(TRUE);
+        t->Automation().SetAutoFillSelected(TRUE);
         const QString stem = t->RowOperations().GetAutoSampleName();
         ASSERT_FALSE(stem.isEmpty());
         General g(t.control);
@@ -177,7 +177,7 @@ TEST_F(UnknownGridGeneralPage, StepValueIsWrittenOnlyWithAutoFillAndOnlyFromOneT
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         prepareAutoFill(t, true);
-        t->SetStepValue(5);
+        t->Automation().SetStepValue(5);
         if (!c.autoFill)
             t->RowOperations().ClearAutoFillSelected(FALSE);
         General g(t.control);
@@ -192,7 +192,7 @@ TEST_F(UnknownGridGeneralPage, StepValueIsWrittenOnlyWithAutoFillAndOnlyFromOneT
             EXPECT_EQ(messages.messages().size(), 1);
             EXPECT_TRUE(edit(g, Id::IDC_STEP)->hasFocus());
         }
-        EXPECT_EQ(t->GetStepValue(), c.step);
+        EXPECT_EQ(t->Automation().GetStepValue(), c.step);
     }
 }
 
@@ -204,19 +204,19 @@ TEST_F(UnknownGridGeneralPage, ARefusedApplyLeavesNothingForTheNext)
     Table t;
     prepareAutoFill(t, false);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("used")), 0);
-    t->SetAutoFillSelected(TRUE);
-    t->SetStepValue(5);
+    t->Automation().SetAutoFillSelected(TRUE);
+    t->Automation().SetStepValue(5);
     General g(t.control);
     edit(g, Id::IDC_STEP)->setText(QStringLiteral("9"));
     edit(g, Id::IDC_SAMPLE_ID)->setText(QStringLiteral("used"));
     g.page->SetModified();
     ASSERT_TRUE(FAILED(g.ref->Apply()));
-    EXPECT_EQ(t->GetStepValue(), 5);
+    EXPECT_EQ(t->Automation().GetStepValue(), 5);
     check(g, Id::IDC_AUTO_FILL)->setFocus();
     QTest::keyClick(check(g, Id::IDC_AUTO_FILL), Qt::Key_Space);
     ASSERT_FALSE(check(g, Id::IDC_AUTO_FILL)->isChecked());
     EXPECT_EQ(g.ref->Apply(), S_OK);
-    EXPECT_EQ(t->GetStepValue(), 5);
+    EXPECT_EQ(t->Automation().GetStepValue(), 5);
 }
 
 TEST_F(UnknownGridGeneralPage, AReadingLocksAutoFillTheEditsAndStatisticsUntilItEnds)
@@ -296,7 +296,7 @@ TEST_F(UnknownGridGeneralPage, EveryValueGoesToTheTableByKeyboardAlone)
     QTest::keyClicks(step, QStringLiteral("4"));
     EXPECT_EQ(g.ref->IsPageDirty(), S_OK);
     EXPECT_EQ(g.ref->Apply(), S_OK);
-    EXPECT_EQ(t->GetStepValue(), 4);
+    EXPECT_EQ(t->Automation().GetStepValue(), 4);
     EXPECT_EQ(t->TitledAutomation().GetStandardDistribution(), 1);
     EXPECT_EQ(t->GetRepeatCount(), 3);
     EXPECT_EQ(g.ref->IsPageDirty(), S_FALSE);

@@ -69,7 +69,7 @@ TEST(UnknownGridKeys, TypedTextsAreCheckedAndStored)
         if (c.column) {
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         } else {
-            t->SetAutoFillSelected(c.autoFill);
+            t->Automation().SetAutoFillSelected(c.autoFill);
         }
         const int row = 1;
         const int col = c.column ? t->Model().GetColumnTblPos(QString::fromLatin1(c.column)) : 1;

@@ -23,8 +23,8 @@ TEST(UnknownGridMemberFailure, WithoutASampleIdColumnEachMemberNamesItself)
     TevUtil::ScopedRecordingMessages messages;
     auto* t = new CUnknownGridCtrl; // not created: no columns yet
     t->AddRef();
-    EXPECT_EQ(t->GetStepValue(), 0);
-    EXPECT_EQ(t->GetAutoFillSelected(), FALSE);
+    EXPECT_EQ(t->Automation().GetStepValue(), 0);
+    EXPECT_EQ(t->Automation().GetAutoFillSelected(), FALSE);
     EXPECT_EQ(t->UnknownAutomation().GetDefaultSampleIDName(), QString());
     t->SetRepeatCount(3);
     ASSERT_EQ(messages.messages().size(), 4);
@@ -43,7 +43,7 @@ TEST(UnknownGridMemberFailure, RunningOutOfMemoryOnTheWayIsReportedOnce)
     t->AddRef();
     ASSERT_EQ(t->OnCreate(), 0);
     t->armed = true;
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages().at(0).text.contains(QStringLiteral("UnkCtl: SetAutoFillSelected().")))
         << messages.messages().at(0).text.toStdString();

@@ -91,7 +91,7 @@ TEST(UnknownGridMembers, StepValueTakesOneToHundred)
     const std::pair<short, short> cases[] = {{5, 5}, {0, 5}, {-1, 5}, {101, 5}, {100, 100}, {1, 1}};
     for (const auto& [written, read] : cases) {
         put(*t, DISPID_UNK_STEPVALUE, Variant::fromLong(written));
-        EXPECT_EQ(t->GetStepValue(), read) << written;
+        EXPECT_EQ(t->Automation().GetStepValue(), read) << written;
     }
 }
 
@@ -118,6 +118,14 @@ TEST(UnknownGridMembers, CaptionAndActivation)
     QTest::mouseClick(cells, Qt::RightButton, {}, QPoint(30, 10));
     EXPECT_EQ(active.count(), 2);
     t->hide();
+}
+
+// The table's own automation part is the one the framework's dispatch rows and the titled
+// tables' rows call: one object answers all of them.
+TEST(UnknownGridMembers, OneAutomationPartAnswersEveryRow)
+{
+    Table t;
+    PhotoTblTest::expectOneAutomationPart(*t, t->UnknownAutomation(), QStringLiteral("Sample Table"));
 }
 
 TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
@@ -198,9 +206,9 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
         t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))));
     EXPECT_FALSE(style.GetReadOnly()) << "typed readings go into existing rows";
     // In user entry the next-sample mark stays where it is.
-    const QString next = t->GetNextSampleIDToRead();
+    const QString next = t->Automation().GetNextSampleIDToRead();
     t->RowOperations().SetForNextSampleToRead(QStringLiteral("S1"));
-    EXPECT_EQ(t->GetNextSampleIDToRead(), next);
+    EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), next);
 
     ASSERT_EQ(t->Automation().SetDataAcquireMode(TRUE), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);

@@ -77,7 +77,7 @@ TEST(UnknownGridNextRow, AReadingMovesTheMarkToTheNextSampleToRead)
         for (const char* id : c.reads)
             t.read(QStringLiteral("A"), QString::fromLatin1(id), 0.5);
         EXPECT_EQ(t->Grid()->GetEntryRowCount(), c.entryRows);
-        EXPECT_EQ(t->GetNextSampleIDToRead(), QString::fromLatin1(c.next));
+        EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), QString::fromLatin1(c.next));
     }
 }
 
@@ -99,9 +99,9 @@ TEST(UnknownGridNextRow, NoReadSampleKeepsTheNextSampleMark)
     for (const char* id : {"S1", "S2"}) {
         const QString name = QString::fromLatin1(id);
         ASSERT_EQ(t->Automation().AddRow(name), 0);
-        EXPECT_EQ(t->GetNextSampleIDToRead(), name);
+        EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), name);
         t.read(QStringLiteral("A"), name, 0.5);
-        EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
+        EXPECT_TRUE(t->Automation().GetNextSampleIDToRead().isEmpty());
         EXPECT_EQ(marked(t), QStringList()) << id;
     }
     ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();

@@ -226,7 +226,7 @@ TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded
     // The host excludes the blank: the readings after it are raw again, and it is told.
     QSignalSpy excluded(t.control, &CPhotoTblCtrl::ExcludeSampleID);
     Platform::Com::Variant on = Platform::Com::Variant::fromString(QStringLiteral("1"));
-    EXPECT_EQ(t->AddData(t->Automation().GetExcludeColName(), QStringLiteral("B"), on), 0);
+    EXPECT_EQ(t->Automation().AddData(t->Automation().GetExcludeColName(), QStringLiteral("B"), on), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
     ASSERT_EQ(excluded.count(), 1);
     EXPECT_EQ(excluded[0][0].toString(), QStringLiteral("B"));

@@ -181,7 +181,7 @@ TEST(UnknownGridRecalc, RecalculatingTellsTheHostOnceButNotWhileRowsAreCleared)
     EXPECT_EQ(recalibrated.count(), 1);
     // Deleting the blank recalculates the rows after it; the clearing tells the host once.
     recalibrated.clear();
-    t->ClearAllData(FALSE);
+    t->Automation().ClearAllData(FALSE);
     EXPECT_EQ(recalibrated.count(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }

@@ -96,8 +96,8 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
         const QString comments = t->Automation().GetCommentsColName();
-        ASSERT_EQ(t->AddData(comments, QStringLiteral("S1"),
-                             Platform::Com::Variant::fromString(QStringLiteral("ok"))),
+        ASSERT_EQ(t->Automation().AddData(comments, QStringLiteral("S1"),
+                                          Platform::Com::Variant::fromString(QStringLiteral("ok"))),
                   0);
         ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
         t->RowOperations().UnDeleteRowWithRepeats(1, QStringLiteral("S1"));

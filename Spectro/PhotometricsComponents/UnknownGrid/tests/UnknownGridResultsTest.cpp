@@ -554,7 +554,7 @@ TEST(UnknownGridResults, ResultRowsKeepTheirNamesWithAutomaticIds)
 {
     Table t;
     fillSamples(t);
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     addStatistics(t, 3);
     // Automatic IDs number typed samples; the result rows are named by their column.
     EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
@@ -593,7 +593,7 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_4")), 0);
         }
         // The automatic ID as the table writes it once a sample was read.
-        t->SetAutoFillSelected(c.autoFill);
+        t->Automation().SetAutoFillSelected(c.autoFill);
         if (c.autoFill) {
             t->AutoFillSampleIds(4, FALSE);
             ASSERT_EQ(t.cellAt(4, 1), QStringLiteral("S_4"));

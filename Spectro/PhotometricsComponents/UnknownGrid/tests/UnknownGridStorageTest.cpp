@@ -299,7 +299,8 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
     EXPECT_TRUE(back->Automation().IsTableWithRowData());
     EXPECT_EQ(back->SaveState().GetTemplateMode(), -1);
     Platform::Com::Variant value = Platform::Com::Variant::fromString(QStringLiteral("note"));
-    EXPECT_EQ(back->AddData(back->Automation().GetCommentsColName(), QStringLiteral("S1"), value), 0);
+    EXPECT_EQ(
+        back->Automation().AddData(back->Automation().GetCommentsColName(), QStringLiteral("S1"), value), 0);
     EXPECT_FALSE(back->EntryState().IsRecalculationPending());
 }
 
@@ -422,7 +423,7 @@ TEST(UnknownGridStorage, ALoadedDataFileNamesItsNextSample)
     Table t;
     t.addWavelength(kA);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
-    t->SetAutoFillSelected(TRUE);
+    t->Automation().SetAutoFillSelected(TRUE);
     t.read(kA, QStringLiteral("S_1"), 0.5);
     ASSERT_TRUE(t.cellAt(2, 1).isEmpty());
     ComPtr<IStorage> storage = memoryStorage();
@@ -556,7 +557,9 @@ TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
             if (fromInstrument)
                 t.read(kA, name, 0.5);
             else
-                ASSERT_EQ(t->AddData(kA, name, Platform::Com::Variant::fromString(QStringLiteral("0.5"))), 0);
+                ASSERT_EQ(t->Automation().AddData(kA, name,
+                                                  Platform::Com::Variant::fromString(QStringLiteral("0.5"))),
+                          0);
         }
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
