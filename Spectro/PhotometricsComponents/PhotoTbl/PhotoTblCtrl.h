@@ -8,13 +8,17 @@
 // control: Automation() (the automation face, IPhotoTable.h, which the dispatch rows call),
 // Placement() (creating and placing columns in the grid), Equations() (equation passes, custom
 // formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
-// and the questions before a save, with its CTableSaveState), UserEntry() (typed readings and edits,
+// and the questions before a save, with its CTableSaveState; the save and the steps around a load
+// that a table changes), History() (the history lines a table reports), Words() (the texts of its
+// row types and its names), UserEntry() (typed readings and edits,
 // with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
 // CTableRepeatState), RowOperations() (deleting, clearing, showing and resetting rows, automatic
 // sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
 // Blanks() (the blank manager), ContextMenu() (the context menu, its commands and the column
 // information) and Clipboard() (the text a copy takes, whether a paste fits, the paste). The steps
-// of a part that a derived table changes are the control's virtual members below, whose framework
+// of Storage(), History() and Words() that a derived table changes are virtual members of the part,
+// and the table installs its own subclass of the part (SetStorage, SetHistory, SetWords). The steps
+// of another part that a derived table changes are the control's virtual members below, whose framework
 // form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
 // OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
 // through the control. The automation members a derived table answers
@@ -46,6 +50,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableContextMenu.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableNames.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
@@ -56,6 +61,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUserEntry.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableWords.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/VariantArrays.h"
 
 #include <QStringList>
@@ -109,14 +115,10 @@ public:
     void SetHaveMeasurement(BOOL on);
 
     // ---- persistence state (the write, the read and their state are Storage()'s) ----
-    CTableStorage& Storage() { return m_storage; }
-    const CTableStorage& Storage() const { return m_storage; }
-    CTableSaveState& SaveState() { return m_storage.SaveState(); }
-    const CTableSaveState& SaveState() const { return m_storage.SaveState(); }
-    // The write's steps a table may change: whether a column's modified data is written as a
-    // second entry, and the report of a memory failure in the configuration part or column data.
-    virtual BOOL WritesModifiedColumn(CColumnNode& column) { return m_storage.WritesModifiedColumn(column); }
-    virtual QString WriteFailureText(BOOL columnData) const { return m_storage.WriteFailureText(columnData); }
+    CTableStorage& Storage() { return *m_storage; }
+    const CTableStorage& Storage() const { return *m_storage; }
+    CTableSaveState& SaveState() { return m_storage->SaveState(); }
+    const CTableSaveState& SaveState() const { return m_storage->SaveState(); }
     HRESULT IsDirty() override;
     HRESULT InitNew(IStorage* storage) override;
     HRESULT Load(IStorage* storage) override;
@@ -234,7 +236,6 @@ public:
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
     virtual short ComputeColumnWidth(const QString& name, short type) const;
-    virtual QString GetControlName() { return GetControlNameText(); }
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { EntryState().m_bRecalculationPending = FALSE; }
     // The kind the table was made with; a concrete table may answer its own.
@@ -284,6 +285,11 @@ public:
     {
         return m_equations.OperandsHaveValues(columns, row);
     }
+
+    // ---- the history lines and the words a table reports (its own subclasses installed) ----
+    CTableHistory& History() { return *m_history; }
+    CTableWords& Words() { return *m_words; }
+    const CTableWords& Words() const { return *m_words; }
 
     // ---- CTableUndo (the control holds it; what a table may change stays virtual here) ----
     CTableUndo& Undo() { return m_undo; }
@@ -385,6 +391,10 @@ protected:
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     // The height of a derived table's title strip above the grid.
     virtual int GridTopOffset() const { return 0; }
+    // A derived table's own parts, installed by its constructor.
+    void SetStorage(std::unique_ptr<CTableStorage> part) { m_storage = std::move(part); }
+    void SetHistory(std::unique_ptr<CTableHistory> part) { m_history = std::move(part); }
+    void SetWords(std::unique_ptr<CTableWords> part) { m_words = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -434,7 +444,9 @@ private:
     CTableUserEntry m_userEntry{*this};
     CTableBlanks m_blanks{*this};
     CTableUndo m_undo{*this};
-    CTableStorage m_storage{*this};
+    std::unique_ptr<CTableStorage> m_storage = std::make_unique<CTableStorage>(*this);
+    std::unique_ptr<CTableHistory> m_history = std::make_unique<CTableHistory>(*this);
+    std::unique_ptr<CTableWords> m_words = std::make_unique<CTableWords>(*this);
     CTableContextMenu m_contextMenu{*this};
     CTableClipboard m_clipboard{*this};
 };

@@ -74,8 +74,8 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
         if (column && column->m_nColumnType == colType) {
             bool number = false;
             const short type = short(text.toShort(&number));
-            if (number && !GetSampleTypeText(type).isEmpty())
-                text = GetSampleTypeText(type);
+            if (number && !Words().GetSampleTypeText(type).isEmpty())
+                text = Words().GetSampleTypeText(type);
         }
         hasText = true;
         break;

@@ -33,13 +33,13 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             Grid()->SetCurrentCellView(row, 1);
             if (EntryState().m_nDataAcquireMode != 0)
                 FindNextRowToRead(TRUE);
-            if (m_storage.EnterDirection() == kEnterOneCell)
+            if (m_storage->EnterDirection() == kEnterOneCell)
                 Grid()->MoveCurrentCell(CTblGrid::moveRight);
             return TRUE;
         }
         if (Model().IsCommentsColumn(short(col))) {
-            Grid()->MoveCurrentCell(m_storage.EnterDirection() == kEnterDefault ? int(CTblGrid::moveNextRow)
-                                                                                : m_storage.EnterDirection());
+            Grid()->MoveCurrentCell(m_storage->EnterDirection() == kEnterDefault ? int(CTblGrid::moveNextRow)
+                                                                                : m_storage->EnterDirection());
             return TRUE;
         }
         return FALSE;

@@ -1,7 +1,8 @@
 // A table control with a caption strip above its grid: the strip's layout and drawing and
 // activation by a press on the strip. The caption, whether the table is the active one and the other
 // automation members every titled table answers alike are its part TitledAutomation()'s; its sample
-// rows are TitledRows().
+// rows are TitledRows(). Its words (CTitledTableWords) and history lines (CTitledTableHistory) are
+// those of its kind; a table may install a subclass of either.
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
@@ -105,6 +106,23 @@ struct TitledTableKind {
     OwnDispatch ownMembers{};
 };
 
+// The row words and names of a titled table, from its kind.
+class ORVEXA_EXPORT CTitledTableWords : public CTableWords {
+public:
+    CTitledTableWords(CPhotoTblCtrl& table, const TitledTableKind& kind) : CTableWords(table), m_kind(kind) {}
+
+    QString GetSampleTypeText(short type) override;
+    short GetSampleTypeFromText(const QString& text) const override;
+    QString GetRepeatTypeText() override;
+    QString GetNewRowTypeText() override;
+    // The type name names the table to its host and in its property frame.
+    QString GetControlName() override { return m_kind.TypeName(); }
+    QString GetPropertiesObjectName() override { return m_kind.TypeName(); }
+
+private:
+    const TitledTableKind& m_kind;
+};
+
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
     Q_OBJECT
 public:
@@ -114,9 +132,6 @@ public:
     // flag (TitledTableAutomation.h).
     CTitledTableAutomation& TitledAutomation() { return m_titledAutomation; }
     void SetTableActiveState(BOOL active) override;
-    // The type name names the table to its host and in its property frame.
-    QString GetControlName() override { return m_kind.TypeName(); }
-    QString GetPropertiesObjectName() override { return m_kind.TypeName(); }
 
     // The table's own dispatch members, then (where its kind says so) the framework's.
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
@@ -134,11 +149,6 @@ public:
     // The Auto Fill switch; before the first measurement the automatic IDs are filled in anew.
     void SetAutoFillSelected(BOOL on) override;
 
-    // The row words of the table's kind.
-    QString GetSampleTypeText(short type) override;
-    short GetSampleTypeFromText(const QString& text) const override;
-    QString GetRepeatTypeText() override;
-    QString GetNewRowTypeText() override;
     QString GetAverageComment(int repetitionCount) const override;
 
     // A typed text: no column, an empty or refused sample ID end here (a refused one with its
@@ -148,11 +158,9 @@ public:
     // memory failure is reported with the member's name.
     void GetUserEdit(short row, short col, const QString& text, double value) override;
 
-    // The history lines the table sends (TableHistory.h).
-    const CTableHistory& History() const { return m_history; }
-    void AddHistoryText(int code, const QString& text) override { m_history.SendFrameworkText(code, text); }
-    void AddRowHistory(const QString& sampleId, int action) override { m_history.SendRow(sampleId, action); }
-    void AddColumnHistory(const QString& name, int action) override { m_history.SendColumn(name, action); }
+    // The history lines the table sends (TableHistory.h), as the titled part it installed.
+    CTitledTableHistory& History() { return *m_titledHistory; }
+    const CTitledTableHistory& History() const { return *m_titledHistory; }
 
     // The table's names, pages and library record, from its kind.
     TevOcx::CTevControlModule* GetControlModule() const override { return m_kind.module; }
@@ -180,6 +188,14 @@ protected:
     CTitledTableCtrl(short tableKind, const TitledTableKind& kind, std::unique_ptr<CTitleStrip> strip,
                      const QString& caption, QWidget* parent);
     const CTitleStrip& Strip() const { return *m_title; }
+    // The kind the table was made with (a table's own parts word themselves from it).
+    const TitledTableKind& Kind() const { return m_kind; }
+    // A table's own history lines, a titled part still (so History() stays typed).
+    void SetHistory(std::unique_ptr<CTitledTableHistory> part)
+    {
+        m_titledHistory = part.get();
+        CPhotoTblCtrl::SetHistory(std::move(part));
+    }
     void PageChanged(DISPID pageProperty);
     // The table's content changed: modified, and its storage dirty.
     void tableModified();
@@ -224,7 +240,7 @@ private:
 
     std::unique_ptr<CTitleStrip> m_title;
     CTitledSampleRows m_rows{*this};
-    CTableHistory m_history;
+    CTitledTableHistory* m_titledHistory = nullptr;
     CTitledTableAutomation m_titledAutomation;
 };
 

@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStorage.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
 #include "Common/TevUtil/MessageService.h"
@@ -78,6 +79,7 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
                        parent)
 {
     setWindowTitle(QString::fromUtf8(kSepTableName));
+    SetStorage(std::make_unique<CSepGridStorage>(*this));
 }
 
 CSepGridCtrl::~CSepGridCtrl() = default;

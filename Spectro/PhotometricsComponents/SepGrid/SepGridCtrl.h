@@ -7,8 +7,9 @@
 // SepAutomation() (the members of ISepGrid.h that the framework does not answer, which its
 // dispatch rows call), Sep() (the set, the concentrations, the standard error of prediction and
 // the result row), SepColumns() (its columns and their places), SepRows() (where the samples stand
-// in the grid), SampleIds() (automatic and typed sample IDs) and the readings part (readings from
-// the instrument). The control's overrides of the framework's operations hand on to them.
+// in the grid), SampleIds() (automatic and typed sample IDs) and Readings() (readings from the
+// instrument); its storage steps are its own storage part (SepGridStorage.h). The control's
+// overrides of the framework's operations hand on to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -46,11 +47,6 @@ public:
     Platform::Com::Variant GetWLColNames() override;
     // The framework's answer, never the result row.
     QString GetNextSampleIDToRead() override;
-    // A save that drops unmeasured samples keeps a set's result row.
-    UnreadRow UnreadRowRule(short type) const override
-    {
-        return type == sampleSepResult ? UnreadRow::Keep : CTableOperations::UnreadRowRule(type);
-    }
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
@@ -71,8 +67,6 @@ public:
     }
     void UpdateColumnsToDigitFormat(int places) override { m_columns.UpdateToDigitFormat(places); }
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
-    // A complete set ends at its result row (its SEP computed again): no entry row follows it.
-    void AfterLoad() override;
     // The equation columns again; RecalibratedTable when events are on.
     void Recalculate() override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override
@@ -109,6 +103,7 @@ public:
     }
 
     // ---- readings ----
+    CSepReadings& Readings() { return m_readings; }
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override
@@ -161,19 +156,9 @@ public:
     // Back to a new table: the default columns, no rows, no calibration data, a set of 2.
     void ClearTable();
 
-    // ---- storage ----
-    // Mode 0 (ordinary) may leave out an incomplete set after asking; mode 1 (template with IDs)
-    // writes nothing and answers 1; mode 2 writes a template without rows. The rows taken out
-    // for the write come back on every failure; after a confirmed ordinary save the left-out set
-    // leaves the open table.
-    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
+    // ---- storage (the steps are its storage part's, SepGridStorage.h) ----
     // Yes without a question (clearing the flag) after AutoSaving(TRUE); otherwise asks.
     int AskContinueWithIncompleteSet();
-    void WriteConfigTail(CArchive& ar) override;
-    // A set size outside 2 ... 1000 is damage.
-    void ReadConfigTail(CArchive& ar) override;
-    void ApplyConfigTail() override;
-    QString WriteFailureText(BOOL columnData) const override;
 
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
@@ -198,8 +183,6 @@ protected:
     void AutoFillTaken(bool refilled) override;
 
 private:
-    // After a load: equation cells never computed stay empty, as they were shown.
-    void showUncomputedCellsEmpty();
     // editing
     void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
 

@@ -95,16 +95,16 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                     DeleteSample(id);
                     // Rows cleared along with the table leave no history of their own.
                     if (undo && r != g.anchor)
-                        AddRowHistory(id, historyDeleted);
+                        History().AddRowHistory(id, historyDeleted);
                 }
                 if (g.openSample) {
                     openSampleGone = true;
                     if (undo)
-                        AddRowHistory(anchorId, historyDeleted);
+                        History().AddRowHistory(anchorId, historyDeleted);
                 } else if (undo) {
                     EntryState().SetUndoPending(TRUE);
                     RecordRowUndo(place, 1, anchorId);
-                    AddRowHistory(anchorId, historyDeleted);
+                    History().AddRowHistory(anchorId, historyDeleted);
                 }
                 gone.insert(gone.end(), g.rows.begin(), g.rows.end());
             }
@@ -149,7 +149,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
         for (const QString& id : ids) {
             DeleteSample(id);
             if (history)
-                AddRowHistory(id, historyDeleted);
+                History().AddRowHistory(id, historyDeleted);
         }
         removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
         m_readings.Reset();

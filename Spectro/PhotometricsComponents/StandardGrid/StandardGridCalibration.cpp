@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardHistory.h"
 
 namespace StandardGrid {
 
@@ -70,11 +71,11 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
 
 // ---- history ----
 
-void CStandardGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
-                                            int)
+void CStandardGridHistory::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
+                                               int)
 {
     for (const QString& detail : CalibrationChangeDetails(tableStandards, earlier, changes))
-        emit HistoryUpdate(QStringLiteral("%1 - Modified %2").arg(CalibrationParameterWhat(), detail));
+        emit m_table.HistoryUpdate(QStringLiteral("%1 - Modified %2").arg(CalibrationParameterWhat(), detail));
 }
 
 } // namespace StandardGrid

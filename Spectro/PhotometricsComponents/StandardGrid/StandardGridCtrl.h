@@ -6,7 +6,8 @@
 // standards' curve inputs and the recalculation), EntryRows() (where entry stands, the rows of a
 // table just read), BlankCorrections() (the blanks' corrections of the standards after them), the
 // storing of accepted cell edits and the instrument's readings. A deletion of rows
-// (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
+// (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own; its
+// storage steps and history lines are its own subclasses of the framework's parts.
 // The framework's operations the table answers otherwise stay on the control and hand on to them.
 //
 // User-interface thread only; no threads, no locks.
@@ -111,8 +112,6 @@ public:
     BOOL SetEquationParams(const QString& column, SHORT kind, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
-    // After the stored table is in place: its rows locked and its next standard as after a reading.
-    void AfterLoad() override { m_entryRows.InitEntryState(); }
     void Recalculate() override;
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
@@ -121,10 +120,6 @@ public:
     // columns after the last wavelength (else concentration) column; factor and equation columns
     // after their own kind, else after the wavelength, else the concentration columns.
     int GetColumnInsertPosition(int kind, int freeColumn) override;
-    using CPhotoTblCtrl::AddParameterHistory;
-    // One "Calib. Param." line per changed item with a label.
-    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
-                             const PhotoTbl::CHistoryItemList& changes, int code) override;
     // ---- blanks ----
     // The corrections the blanks make of the standards after them.
     CStandardBlankCorrections& BlankCorrections() { return m_blankCorrections; }
@@ -176,13 +171,6 @@ public:
         m_entryRows.SetRowCellsLocked(sampleId, row, readOnly);
     }
     void FindNextRowToRead(int fromStart) override { m_entryRows.UpdateEntryState(fromStart != 0); }
-
-    // ---- storage ----
-    // A template keeps one row per standard (the single standard under a single-point
-    // calibration), an ordinary save may leave out unmeasured standards after asking; what is
-    // left out is back in the table on every way out.
-    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
-    QString WriteFailureText(BOOL columnData) const override;
 
 signals:
     void UnDeletedBlank(const QString& sampleId, short tablePos);

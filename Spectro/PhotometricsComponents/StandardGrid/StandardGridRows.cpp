@@ -49,8 +49,8 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
 
 void CStandardGridCtrl::AddSampleAtRow(const QString& name, short row)
 {
-    const QString type = GetNewRowTypeText();
-    TitledRows().PlaceSampleRow(name, row, GetSampleTypeFromText(type), true, [&] {
+    const QString type = Words().GetNewRowTypeText();
+    TitledRows().PlaceSampleRow(name, row, Words().GetSampleTypeFromText(type), true, [&] {
         if (CColumnNode* types = Model().FindColumnByType(colType))
             if (auto* cell = dynamic_cast<CTextCellBase*>(types->FindCell(name))) {
                 cell->m_strText = type;

@@ -6,9 +6,10 @@
 // Its own concerns are parts it holds, each with its state and a reference back to the control:
 // UnknownAutomation() (its own automation members, IUnknownGrid.h), Results() (the derived result
 // columns and their automation members), StatisticsRows() (the statistics column's mean and SD
-// rows), the evaluation of its equation columns (EquationEvaluation.h), the walk to the next row
-// to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h). Its dispatch
-// rows call the parts; the framework operations it overrides hand their work to them.
+// rows), the evaluation of its equation columns (EquationEvaluation.h) and the walk to the next row
+// to read (NextRowWalk.h). Its storage steps (UnknownGridStorage.h, which puts aside what a template
+// write leaves out) and its history lines are its own subclasses of the framework's parts. Its
+// dispatch rows call the parts; the framework operations it overrides hand their work to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -18,7 +19,6 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/EquationEvaluation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/NextRowWalk.h"
-#include "Spectro/PhotometricsComponents/UnknownGrid/PostAnalysisRows.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumns.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/StatisticsRows.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
@@ -105,7 +105,6 @@ public:
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
-    void AfterLoad() override;
     void Recalculate() override;
     // Cell by cell, as its column shows such a row; a blank corrects its rows again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
@@ -124,27 +123,12 @@ public:
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
 
-    // ---- saving and loading ----
-    // The table into a host storage: a normal save (asking about unmeasured samples at the end),
-    // or a template with or without sample IDs. The live table is the same afterwards, whatever
-    // the write answered.
-    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
+    // ---- saving and loading (the steps are its storage part's, UnknownGridStorage.h) ----
     // The framework's write; statistics inputs refreshed first.
     HRESULT WriteToStg(IStorage* storage);
-    BOOL WritesModifiedColumn(PhotoTbl::CColumnNode& column) override;
-    QString WriteFailureText(BOOL columnData) const override;
     // Trailing samples to drop before a normal save: how many are kept (position); TRUE when some
     // are dropped, FALSE when none are or the user declined (result E_ABORT).
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
-    // With repeats (the framework's ConfirmUnmeasuredSamples): averages and blanks keep their
-    // samples with the rows after them, and result rows are kept; they are computed, never read.
-    UnreadRow UnreadRowRule(short type) const override
-    {
-        if (type == PhotoTbl::sampleAverage || type == PhotoTbl::sampleBlank || type == 9)
-            return UnreadRow::KeepWithItsRows;
-        return type == kMeanRowType || type == kSDRowType ? UnreadRow::Keep : UnreadRow::Drop;
-    }
-    long RemovePostAnalysisRowsFromTemplateFile() override { return m_postAnalysis.SetAside(); }
     BOOL CreateDefaultColumns() override;
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
@@ -202,12 +186,6 @@ public:
     void ClearAllRows(BOOL keepBlank);
     void ClearTableSettings(BOOL full) override;
 
-    // ---- history ----
-    using CPhotoTblCtrl::AddParameterHistory;
-    // One line per changed calibration item, with its earlier and its new value.
-    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
-                             const PhotoTbl::CHistoryItemList& changes, int code) override;
-
 signals:
     void DeletedStatsColumn(const QString& name);
     void UnDeletedStatsColumn(const QString& name);
@@ -238,15 +216,12 @@ private:
     long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
 
-    // After a data file with repeats: the stem, names and number of a group still being read.
-    void rebuildRepeatState();
     BYTE m_bClearingRows = 0;
     CUnknownGridAutomation m_automation{*this, TitledRows()};
     CNextRowWalk m_walk{*this};
     CResultColumns m_results{*this};
     CStatisticsRows m_statistics{*this};
     CEquationEvaluation m_evaluation{*this};
-    CPostAnalysisRows m_postAnalysis{*this};
 };
 
 } // namespace UnknownGrid

@@ -126,7 +126,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         // The fixed columns keep the texts too, so that a saved table reads back as it was shown.
         if (typePos >= 1 && !type.isEmpty())
             SampleRows().KeepRowText(colType, row, type);
-        const short sampleType = GetSampleTypeFromText(type);
+        const short sampleType = Words().GetSampleTypeFromText(type);
         Model().SetSampleType(sampleId, sampleType);
         if (plainBlank)
             Blanks().StoreBlankSample(sampleId, row);

@@ -108,7 +108,7 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
         }
         QString text = Blanks().ShownCellText(column, sampleId, row);
         if (column.m_nColumnType == colType && text.isEmpty())
-            text = GetSampleTypeText(type);
+            text = Words().GetSampleTypeText(type);
         double value = kInvalidValue;
         const bool valid = ParseNumber(text, value) && isValidValue(value);
         const short kind = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;

@@ -15,7 +15,11 @@ namespace PhotoTblTest {
 // Restores a deleted row with its cells and records the history lines it is asked for.
 class RestoringTable : public TestTable {
 public:
-    using TestTable::TestTable;
+    explicit RestoringTable(short kind = PhotoTbl::tableUnknown) : TestTable(kind)
+    {
+        RecordRowHistory(
+            [this](const QString& text, int type) { history.append(QStringLiteral("%1 %2").arg(type).arg(text)); });
+    }
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override
     {
         Undo().UnDeleteRowToTable(sampleId, row, Model().GetDeletedSampleIDType(sampleId));
@@ -25,10 +29,6 @@ public:
         Model().MoveSampleCells(sampleId, row);
         Grid()->SetCellText(TevGrid::ROWCOL(row), 1, sampleId);
         Refill();
-    }
-    void AddRowHistory(const QString& text, int kind) override
-    {
-        history.append(QStringLiteral("%1 %2").arg(kind).arg(text));
     }
     QStringList history;
 };

@@ -7,18 +7,10 @@
 
 namespace PhotoTblTest {
 
-class StoringTable : public TestTable {
+// The test table's types and the repeat rows' ones.
+class StoringWords : public TestWords {
 public:
-    void GetUserEdit(short row, short col, const QString& text, double value) override
-    {
-        using namespace PhotoTbl;
-        TestTable::GetUserEdit(row, col, text, value);
-        CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-        if (auto* w = dynamic_cast<CWavelengthColNode*>(column))
-            w->SetCellValueAtPos(row, text, value == kInvalidValue ? 0.0 : value, nullptr);
-        else if (column && col != 1)
-            column->SetCellTextAtRow(row, text);
-    }
+    using TestWords::TestWords;
     short GetSampleTypeFromText(const QString& text) const override
     {
         using namespace PhotoTbl;
@@ -28,7 +20,22 @@ public:
             return sampleStdDev;
         if (text == QLatin1String("Std-ErrMean"))
             return sampleStdErr;
-        return TestTable::GetSampleTypeFromText(text);
+        return TestWords::GetSampleTypeFromText(text);
+    }
+};
+
+class StoringTable : public TestTable {
+public:
+    StoringTable() { SetWords(std::make_unique<StoringWords>(*this)); }
+    void GetUserEdit(short row, short col, const QString& text, double value) override
+    {
+        using namespace PhotoTbl;
+        TestTable::GetUserEdit(row, col, text, value);
+        CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
+        if (auto* w = dynamic_cast<CWavelengthColNode*>(column))
+            w->SetCellValueAtPos(row, text, value == kInvalidValue ? 0.0 : value, nullptr);
+        else if (column && col != 1)
+            column->SetCellTextAtRow(row, text);
     }
 };
 

@@ -116,13 +116,13 @@ TEST(TableKinds, NewAndRepeatRowsAreTypedInTheTablesOwnWords)
         const QString newRow = QLatin1String(kind.newRow);
         const QString repeatRow = QLatin1String(kind.repeatRow);
         t->RepeatState().SetRepetitionCount(1);
-        EXPECT_EQ(t->GetNewRowTypeText(), newRow);
+        EXPECT_EQ(t->Words().GetNewRowTypeText(), newRow);
         t->RepeatState().SetRepetitionCount(2);
-        EXPECT_EQ(t->GetNewRowTypeText(), repeatRow);
-        EXPECT_EQ(t->GetRepeatTypeText(), repeatRow);
-        EXPECT_EQ(t->GetSampleTypeText(PhotoTbl::sampleRepeat), repeatRow);
-        EXPECT_EQ(t->GetSampleTypeFromText(repeatRow.toLower()), PhotoTbl::sampleRepeat);
-        EXPECT_EQ(t->GetSampleTypeFromText(QStringLiteral("no such word")), PhotoTbl::sampleNone);
+        EXPECT_EQ(t->Words().GetNewRowTypeText(), repeatRow);
+        EXPECT_EQ(t->Words().GetRepeatTypeText(), repeatRow);
+        EXPECT_EQ(t->Words().GetSampleTypeText(PhotoTbl::sampleRepeat), repeatRow);
+        EXPECT_EQ(t->Words().GetSampleTypeFromText(repeatRow.toLower()), PhotoTbl::sampleRepeat);
+        EXPECT_EQ(t->Words().GetSampleTypeFromText(QStringLiteral("no such word")), PhotoTbl::sampleNone);
     }
 }
 

@@ -16,9 +16,9 @@ namespace TableRowDeletionTesting {
 
 class HistoryTable : public TestTable {
 public:
-    void AddRowHistory(const QString& id, int kind) override
+    HistoryTable()
     {
-        history.append(QStringLiteral("%1:%2").arg(id).arg(kind));
+        RecordRowHistory([this](const QString& id, int kind) { history.append(QStringLiteral("%1:%2").arg(id).arg(kind)); });
     }
     void RecordRowUndo(short row, int, const QString& id) override
     {

@@ -86,7 +86,7 @@ TEST(TableStorage, SavedTableLoadsWithTheSameColumnsRowsAndSettings)
     Held a;
     fill(*a.t);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(a->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
     Held b;
     ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
@@ -236,7 +236,7 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     a->SetHaveMeasurement(TRUE);
     a->Automation().SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->SaveToStorage(storage.get(), FALSE), S_OK);
+    ASSERT_EQ(a->Storage().SaveToStorage(storage.get(), FALSE), S_OK);
     EXPECT_TRUE(a->Automation().HaveMeasuredData()); // the live table gets it back
     EXPECT_EQ(a->SaveState().GetTemplateMode(), 2);
     EXPECT_EQ(elementNames(subStorage(storage.get(), QStringLiteral("Column Data")).get()),
@@ -313,7 +313,7 @@ TEST(TableStorage, LoadedAndSavedBeforeTheWindowKeepsItsColumns)
     Held a;
     fill(*a.t);
     ComPtr<IStorage> first = memoryStorage();
-    ASSERT_EQ(a->SaveToStorage(first.get(), TRUE), S_OK);
+    ASSERT_EQ(a->Storage().SaveToStorage(first.get(), TRUE), S_OK);
 
     Held b(false);
     ASSERT_EQ(b->Load(first.get()), S_OK);

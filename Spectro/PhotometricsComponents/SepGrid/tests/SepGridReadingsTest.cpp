@@ -202,18 +202,32 @@ public:
     enum class Step { none, history, exclusion };
     Step armed = Step::none;
 
-    void AddRowHistory(const QString& sampleId, int kind) override
-    {
-        if (armed == Step::history)
-            throw std::bad_alloc();
-        CSepGridCtrl::AddRowHistory(sampleId, kind);
-    }
+    ScarceTable() { SetHistory(std::make_unique<Lines>(*this, Kind())); }
+
     void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override
     {
         if (armed == Step::exclusion)
             throw std::bad_alloc();
         CSepGridCtrl::SendExcludedSampleIDToClient(sampleId, excluded);
     }
+
+private:
+    class Lines : public PhotoTbl::CTitledTableHistory {
+    public:
+        Lines(ScarceTable& table, const PhotoTbl::TitledTableKind& kind)
+            : CTitledTableHistory(table, kind.text, kind.history), m_scarce(table)
+        {
+        }
+        void AddRowHistory(const QString& sampleId, int kind) override
+        {
+            if (m_scarce.armed == Step::history)
+                throw std::bad_alloc();
+            CTitledTableHistory::AddRowHistory(sampleId, kind);
+        }
+
+    private:
+        ScarceTable& m_scarce;
+    };
 };
 
 TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutrally)
