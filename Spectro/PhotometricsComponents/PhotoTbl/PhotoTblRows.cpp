@@ -75,7 +75,8 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
             break;
         }
         case colType:
-            as<CTypeColNode>(column).AddCell(sampleId, m_table.Words().GetSampleTypeFromText(text), row, text);
+            as<CTypeColNode>(column).AddCell(sampleId, m_table.Words().GetSampleTypeFromText(text), row,
+                                             text);
             break;
         case colExclude:
             m_table.EntryState().SetExcludeResult(

@@ -14,7 +14,7 @@ void CTitledTableHistory::Send(int action, const QString& what, const QString& d
 {
     const QString word = ActionText(action);
     emit m_table.HistoryUpdate(what.isEmpty() ? m_text(m_words.line).arg(word, detail)
-                          : m_text(m_words.namedLine).arg(word, what, detail));
+                                              : m_text(m_words.namedLine).arg(word, what, detail));
 }
 
 void CTitledTableHistory::SendFrameworkText(int action, const QString& text) const
@@ -26,7 +26,7 @@ void CTitledTableHistory::SendFrameworkText(int action, const QString& text) con
 }
 
 QString CTitledTableHistory::CellChange(bool sampleId, const QString& sample, const QString& column,
-                                  const QString& before, const QString& after) const
+                                        const QString& before, const QString& after) const
 {
     const QString row = m_text(m_words.row);
     if (sampleId)
@@ -37,8 +37,9 @@ QString CTitledTableHistory::CellChange(bool sampleId, const QString& sample, co
                     m_text(m_words.dataChange).arg(before, after));
 }
 
-void CTitledTableHistory::SendCellChange(int action, bool sampleId, const QString& sample, const QString& column,
-                                   const QString& before, const QString& after) const
+void CTitledTableHistory::SendCellChange(int action, bool sampleId, const QString& sample,
+                                         const QString& column, const QString& before,
+                                         const QString& after) const
 {
     Send(action, QString(), CellChange(sampleId, sample, column, before, after));
 }

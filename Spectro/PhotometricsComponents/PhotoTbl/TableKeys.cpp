@@ -38,8 +38,9 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             return TRUE;
         }
         if (Model().IsCommentsColumn(short(col))) {
-            Grid()->MoveCurrentCell(m_storage->EnterDirection() == kEnterDefault ? int(CTblGrid::moveNextRow)
-                                                                                : m_storage->EnterDirection());
+            Grid()->MoveCurrentCell(m_storage->EnterDirection() == kEnterDefault
+                                        ? int(CTblGrid::moveNextRow)
+                                        : m_storage->EnterDirection());
             return TRUE;
         }
         return FALSE;

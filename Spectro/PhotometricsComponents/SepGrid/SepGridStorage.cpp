@@ -4,6 +4,7 @@
 //
 // The rows are taken out of the live table only for the write; a guard puts them back on every
 // way out (a refused question, a failed write, an exception), so a failed save never loses them.
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStorage.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Archive/Archive.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
@@ -12,7 +13,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
-#include "Spectro/PhotometricsComponents/SepGrid/SepGridStorage.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
 #include <QScopeGuard>

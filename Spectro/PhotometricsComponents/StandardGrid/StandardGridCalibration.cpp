@@ -71,11 +71,12 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
 
 // ---- history ----
 
-void CStandardGridHistory::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
-                                               int)
+void CStandardGridHistory::AddParameterHistory(const CHistoryItemList& earlier,
+                                               const CHistoryItemList& changes, int)
 {
     for (const QString& detail : CalibrationChangeDetails(tableStandards, earlier, changes))
-        emit m_table.HistoryUpdate(QStringLiteral("%1 - Modified %2").arg(CalibrationParameterWhat(), detail));
+        emit m_table.HistoryUpdate(
+            QStringLiteral("%1 - Modified %2").arg(CalibrationParameterWhat(), detail));
 }
 
 } // namespace StandardGrid

@@ -6,7 +6,10 @@ namespace StandardGrid {
 
 using namespace PhotoTbl;
 
-CStandardGridStorage::CStandardGridStorage(CStandardGridCtrl& table) : CTableStorage(table), m_standards(table) {}
+CStandardGridStorage::CStandardGridStorage(CStandardGridCtrl& table)
+    : CTableStorage(table), m_standards(table)
+{
+}
 
 HRESULT CStandardGridStorage::SaveToStorage(IStorage* storage, BOOL)
 {

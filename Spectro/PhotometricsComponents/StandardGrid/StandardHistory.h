@@ -9,8 +9,8 @@ namespace StandardGrid {
 class CStandardGridHistory : public PhotoTbl::CTitledTableHistory {
 public:
     using CTitledTableHistory::CTitledTableHistory;
-    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier, const PhotoTbl::CHistoryItemList& changes,
-                             int code) override;
+    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
+                             const PhotoTbl::CHistoryItemList& changes, int code) override;
 };
 
 } // namespace StandardGrid

@@ -25,8 +25,8 @@ inline QStringList ParameterHistoryLines(const PhotoTbl::CHistoryItemList& earli
 class CUnknownGridHistory : public PhotoTbl::CTitledTableHistory {
 public:
     using CTitledTableHistory::CTitledTableHistory;
-    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier, const PhotoTbl::CHistoryItemList& changes,
-                             int code) override
+    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
+                             const PhotoTbl::CHistoryItemList& changes, int code) override
     {
         for (const QString& line : ParameterHistoryLines(earlier, changes))
             Send(code, QString(), line);

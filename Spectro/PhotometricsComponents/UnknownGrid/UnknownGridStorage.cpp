@@ -225,7 +225,8 @@ QString CUnknownGridStorage::WriteFailureText(BOOL columnData) const
 BOOL CUnknownGridStorage::WritesModifiedColumn(CColumnNode& column)
 {
     // An external data set holds the file's values as they are; it has no corrected form.
-    return column.m_nColumnKind != CUnknownGridCtrl::kindExternalData && CTableStorage::WritesModifiedColumn(column);
+    return column.m_nColumnKind != CUnknownGridCtrl::kindExternalData &&
+           CTableStorage::WritesModifiedColumn(column);
 }
 
 CTableStorage::UnreadRow CUnknownGridStorage::UnreadRowRule(short type) const
@@ -254,15 +255,16 @@ void CUnknownGridStorage::rebuildRepeatState()
     // ends the table's readings.
     short last = 0;
     for (short row = 1; row <= m_unknown.View().LastShownRow(); ++row)
-        if (!m_unknown.View().SampleIdAtRow(row).isEmpty() && m_unknown.SampleRows().GetSampleIDType(row) != sampleNone &&
+        if (!m_unknown.View().SampleIdAtRow(row).isEmpty() &&
+            m_unknown.SampleRows().GetSampleIDType(row) != sampleNone &&
             m_unknown.HasAllWavelengthReadings(row))
             last = row;
     if (last < 1 || !isRepeat(last))
         return;
     const QString stem = CTableRepeatState::BaseSampleName(m_unknown.View().SampleIdAtRow(last));
     QStringList names;
-    for (short row = last;
-         row >= 1 && isRepeat(row) && CTableRepeatState::BaseSampleName(m_unknown.View().SampleIdAtRow(row)) == stem;
+    for (short row = last; row >= 1 && isRepeat(row) &&
+                           CTableRepeatState::BaseSampleName(m_unknown.View().SampleIdAtRow(row)) == stem;
          --row)
         names.prepend(m_unknown.View().SampleIdAtRow(row));
     if (names.size() >= m_unknown.RepeatState().m_nRepetitionCount)
@@ -321,9 +323,10 @@ void CUnknownGridStorage::AfterLoad()
         for (short row = 1; row <= lockedRows; ++row)
             if (const QString id = m_unknown.View().SampleIdAtRow(row); !id.isEmpty())
                 m_unknown.MakeCellsEditable(id, row);
-        if (kind == 0 && m_unknown.EntryState().GetDataAcquireMode() == 1 && m_unknown.RowOperations().IsAutoFillSelected())
+        if (kind == 0 && m_unknown.EntryState().GetDataAcquireMode() == 1 &&
+            m_unknown.RowOperations().IsAutoFillSelected())
             m_unknown.AutoFillSampleIds(short(m_unknown.RepeatState().m_nCurrentEntryRow + 1),
-                              m_unknown.RepeatState().m_nRepetitionCount > 1);
+                                        m_unknown.RepeatState().m_nRepetitionCount > 1);
     }
     SaveState().m_nTemplateMode = -1;
 }

@@ -17,8 +17,9 @@ class RestoringTable : public TestTable {
 public:
     explicit RestoringTable(short kind = PhotoTbl::tableUnknown) : TestTable(kind)
     {
-        RecordRowHistory(
-            [this](const QString& text, int type) { history.append(QStringLiteral("%1 %2").arg(type).arg(text)); });
+        RecordRowHistory([this](const QString& text, int type) {
+            history.append(QStringLiteral("%1 %2").arg(type).arg(text));
+        });
     }
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override
     {

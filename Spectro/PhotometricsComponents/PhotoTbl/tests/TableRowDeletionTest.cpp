@@ -18,7 +18,9 @@ class HistoryTable : public TestTable {
 public:
     HistoryTable()
     {
-        RecordRowHistory([this](const QString& id, int kind) { history.append(QStringLiteral("%1:%2").arg(id).arg(kind)); });
+        RecordRowHistory([this](const QString& id, int kind) {
+            history.append(QStringLiteral("%1:%2").arg(id).arg(kind));
+        });
     }
     void RecordRowUndo(short row, int, const QString& id) override
     {
