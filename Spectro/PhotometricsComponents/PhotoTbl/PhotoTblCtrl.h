@@ -10,18 +10,18 @@
 // formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
 // and the questions before a save, with its CTableSaveState; the save and the steps around a load
 // that a table changes), History() (the history lines a table reports), Words() (the texts of its
-// row types and its names), UserEntry() (typed readings and edits,
-// with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
+// row types and its names), UserEntry() (typed readings and edits, with its CTableEntryState),
+// RepeatRows() (repeats, average and statistics rows, with its
 // CTableRepeatState), RowOperations() (deleting, clearing, showing and resetting rows, automatic
 // sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
 // Blanks() (the blank manager), ContextMenu() (the context menu, its commands and the column
 // information) and Clipboard() (the text a copy takes, whether a paste fits, the paste). The steps
 // of Storage(), History() and Words() that a derived table changes are virtual members of the part,
-// and the table installs its own subclass of the part (SetStorage, SetHistory, SetWords). The steps
-// of another part that a derived table changes are the control's virtual members below, whose framework
-// form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
-// OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
-// through the control. The automation members a derived table answers
+// and the table installs its own subclass of the part (SetStorage, SetHistory, SetWords). The
+// steps of another part that a derived table changes are the control's virtual members below,
+// whose framework form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow,
+// OperandsValid's OperandsHaveValues: the columns' questions of the part go to the control); the
+// parts reach them through the control. The automation members a derived table answers
 // otherwise are the control's virtual members too; the automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table

@@ -143,4 +143,36 @@ TEST(TableKinds, APrintoutLeavesOutTheGridsHeaderRowWhereTheKindSays)
     }
 }
 
+TEST(TableKinds, ASaveThatDropsUnreadSamplesKeepsTheRowsEachKindComputes)
+{
+    using PhotoTbl::CTableStorage;
+    using Rule = CTableStorage::UnreadRow;
+    struct Case {
+        size_t kind; // in kKinds
+        short type;
+        Rule rule;
+    } cases[] = {
+        // The standards table keeps the framework's rule.
+        {0, PhotoTbl::sampleAverage, Rule::KeepWithItsRows},
+        {0, PhotoTbl::kBlankAverageType, Rule::KeepWithItsRows},
+        {0, PhotoTbl::sampleBlank, Rule::Drop},
+        {0, PhotoTbl::sampleStatMean, Rule::Drop},
+        // The unknown table's blanks keep their rows, its statistics rows are computed.
+        {1, PhotoTbl::sampleBlank, Rule::KeepWithItsRows},
+        {1, PhotoTbl::sampleAverage, Rule::KeepWithItsRows},
+        {1, PhotoTbl::sampleStatMean, Rule::Keep},
+        {1, PhotoTbl::sampleStatStdDev, Rule::Keep},
+        {1, PhotoTbl::sampleRepeat, Rule::Drop},
+        // The SEP table's result row is computed.
+        {2, SepGrid::sampleSepResult, Rule::Keep},
+        {2, PhotoTbl::sampleAverage, Rule::KeepWithItsRows},
+        {2, SepGrid::sampleValidation, Rule::Drop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kKinds[c.kind].name);
+        Held held(kKinds[c.kind].make());
+        EXPECT_EQ(held.t->Storage().UnreadRowRule(c.type), c.rule) << c.type;
+    }
+}
+
 } // namespace
