@@ -343,7 +343,6 @@ TEST(TableStorage, WriteFailuresAreReported)
     EXPECT_FALSE(messages.messages().isEmpty());
 }
 
-
 // The framework's own parts, before a table installs its own: a save writes nothing, the words
 // know no row type and the history sends no line.
 TEST(TableStorage, TheFrameworksPartsAnswerNeutrally)
