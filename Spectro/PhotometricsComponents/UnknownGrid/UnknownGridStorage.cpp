@@ -231,7 +231,7 @@ BOOL CUnknownGridStorage::WritesModifiedColumn(CColumnNode& column)
 
 CTableStorage::UnreadRow CUnknownGridStorage::UnreadRowRule(short type) const
 {
-    if (type == sampleAverage || type == sampleBlank || type == 9)
+    if (type == sampleAverage || type == sampleBlank || type == kBlankAverageType)
         return UnreadRow::KeepWithItsRows;
     return type == CUnknownGridCtrl::kMeanRowType || type == CUnknownGridCtrl::kSDRowType ? UnreadRow::Keep
                                                                                           : UnreadRow::Drop;
