@@ -76,7 +76,8 @@ public:
     enum class UnreadRow { Drop, Keep, KeepWithItsRows };
     virtual UnreadRow UnreadRowRule(short type) const
     {
-        return type == sampleAverage || type == kBlankAverageType ? UnreadRow::KeepWithItsRows : UnreadRow::Drop;
+        return type == sampleAverage || type == kBlankAverageType ? UnreadRow::KeepWithItsRows
+                                                                  : UnreadRow::Drop;
     }
     // Takes the rows a template leaves out out of the table; how many (none in the framework).
     virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
