@@ -68,7 +68,7 @@ void CTableBlanks::DeleteBlank(const QString& sampleId)
     }
     if (m_table.EntryState().GetEventFlag())
         emit m_table.DeletedBlank(sampleId);
-    m_table.AddRowHistory(tableString(IDS_BLANK_ROW), historyDeleted);
+    m_table.History().AddRowHistory(tableString(IDS_BLANK_ROW), historyDeleted);
 }
 
 void CTableBlanks::ResetBlanks()

@@ -46,7 +46,7 @@ HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
         table.RowOperations().DeleteTblRows(row, TRUE, FALSE, 0);
         if (table.EntryState().GetEventFlag())
             emit table.DeletedRow(m_strText);
-        table.AddRowHistory(m_strText, historyDeleted);
+        table.History().AddRowHistory(m_strText, historyDeleted);
     }
     table.NumberRowHeaders();
     return S_OK;

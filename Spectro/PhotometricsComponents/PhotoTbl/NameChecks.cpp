@@ -83,7 +83,7 @@ LONG CTableAutomation::changeFixedName(short type, const QString& name)
     column->m_strName = name;
     if (m_table.Grid() && column->m_nTablePos >= 1)
         m_table.Grid()->SetValueRange(TevGrid::CGXRange(0, TevGrid::ROWCOL(column->m_nTablePos)), name);
-    m_table.AddColumnHistory(name, 3);
+    m_table.History().AddColumnHistory(name, 3);
     m_table.MarkModified();
     return 0;
 }

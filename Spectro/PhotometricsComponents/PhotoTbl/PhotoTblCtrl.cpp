@@ -120,7 +120,7 @@ CPhotoTblCtrl::~CPhotoTblCtrl()
         Grid()->DiscardOpenEditor();
     // The undo list outlives a closed document; its tasks must not reach a table that is gone.
     RemoveAllUndoRedoTasks();
-    m_storage.PendingColumns().clear();
+    m_storage->PendingColumns().clear();
     Placement().DeleteAllColumns();
 }
 
@@ -141,8 +141,8 @@ int CPhotoTblCtrl::OnCreate()
     if (CreateGrid(TRUE) != 0)
         return -1;
     m_pPrintHelper->SetGrid(Grid());
-    if (m_storage.ColumnsPending()) {
-        m_storage.PlacePendingLoad();
+    if (m_storage->ColumnsPending()) {
+        m_storage->PlacePendingLoad();
     } else {
         m_rowOperations->ResetTable();
     }
@@ -199,11 +199,11 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
     }
     Grid()->SetKeepFontOutOfStorage(SaveState().m_bDontSerializeFont);
     Grid()->SetEntryRowCount(EntryState().m_nGridRows);
-    Grid()->ResetColumnTypeMap(m_storage.GetMaxColumns());
-    Grid()->SetEnterDirection(m_storage.EnterDirection());
+    Grid()->ResetColumnTypeMap(m_storage->GetMaxColumns());
+    Grid()->SetEnterDirection(m_storage->EnterDirection());
 
     Grid()->SetRowCount(ROWCOL(EntryState().m_nGridRows));
-    Grid()->SetColCount(ROWCOL(m_storage.GetMaxColumns()));
+    Grid()->SetColCount(ROWCOL(m_storage->GetMaxColumns()));
     m_view.TakeGridMetrics();
     // The seven default columns occupy 1 to 7; the spare ones stay hidden until used.
     Grid()->HideCols(8, Grid()->GetColCount());
@@ -266,7 +266,7 @@ short CPhotoTblCtrl::ComputeColumnWidth(const QString& name, short type) const
 
 int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, const QString& text)
 {
-    if (short(m_model.Columns().size()) >= m_storage.GetMaxColumns()) {
+    if (short(m_model.Columns().size()) >= m_storage->GetMaxColumns()) {
         TevUtil::Message m;
         m.text = tableString(IDS_NO_MORE_COLUMNS);
         m.id = IDS_NO_MORE_COLUMNS;
@@ -297,7 +297,7 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
                 column->m_strName = name;
             } else {
                 const int standing =
-                    Grid() ? Grid()->CountColumnsOfType(type, 1, m_storage.GetMaxColumns() + 1) : 0;
+                    Grid() ? Grid()->CountColumnsOfType(type, 1, m_storage->GetMaxColumns() + 1) : 0;
                 if (standing >= 1)
                     column->m_strName += QLatin1Char(' ') + QString::number(standing);
             }

@@ -8,8 +8,10 @@
 // control: Automation() (the automation face, IPhotoTable.h, which the dispatch rows call),
 // Placement() (creating and placing columns in the grid), Equations() (equation passes, custom
 // formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
-// and the questions before a save, with its CTableSaveState), UserEntry() (typed readings and edits,
-// with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
+// and the questions before a save, with its CTableSaveState; the save and the steps around a load
+// that a table changes), History() (the history lines a table reports), Words() (the texts of its
+// row types and its names), UserEntry() (typed readings and edits, with its CTableEntryState),
+// RepeatRows() (repeats, average and statistics rows, with its
 // CTableRepeatState), RowOperations() (deleting, clearing, showing and resetting rows, automatic
 // sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
 // Blanks() (the blank manager and the blank corrections), ContextMenu() (the context menu, its
@@ -47,6 +49,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableContextMenu.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableNames.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
@@ -57,6 +60,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUserEntry.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableWords.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/VariantArrays.h"
 
 #include <QStringList>
@@ -110,14 +114,10 @@ public:
     void SetHaveMeasurement(BOOL on);
 
     // ---- persistence state (the write, the read and their state are Storage()'s) ----
-    CTableStorage& Storage() { return m_storage; }
-    const CTableStorage& Storage() const { return m_storage; }
-    CTableSaveState& SaveState() { return m_storage.SaveState(); }
-    const CTableSaveState& SaveState() const { return m_storage.SaveState(); }
-    // The write's steps a table may change: whether a column's modified data is written as a
-    // second entry, and the report of a memory failure in the configuration part or column data.
-    virtual BOOL WritesModifiedColumn(CColumnNode& column) { return m_storage.WritesModifiedColumn(column); }
-    virtual QString WriteFailureText(BOOL columnData) const { return m_storage.WriteFailureText(columnData); }
+    CTableStorage& Storage() { return *m_storage; }
+    const CTableStorage& Storage() const { return *m_storage; }
+    CTableSaveState& SaveState() { return m_storage->SaveState(); }
+    const CTableSaveState& SaveState() const { return m_storage->SaveState(); }
     HRESULT IsDirty() override;
     HRESULT InitNew(IStorage* storage) override;
     HRESULT Load(IStorage* storage) override;
@@ -228,7 +228,6 @@ public:
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
     virtual short ComputeColumnWidth(const QString& name, short type) const;
-    virtual QString GetControlName() { return GetControlNameText(); }
 
     // Row numbers in the row headers, then the next row to read.
     virtual void NumberRowHeaders();
@@ -240,6 +239,11 @@ public:
     // ---- equations, calibration settings and recalculation (the steps are the part's own) ----
     CTableEquations& Equations() { return *m_equations; }
     const CTableEquations& Equations() const { return *m_equations; }
+
+    // ---- the history lines and the words a table reports (its own subclasses installed) ----
+    CTableHistory& History() { return *m_history; }
+    CTableWords& Words() { return *m_words; }
+    const CTableWords& Words() const { return *m_words; }
 
     // ---- CTableUndo (the control holds it; a table changes its steps in a subclass it installs) ----
     CTableUndo& Undo() { return *m_undo; }
@@ -322,6 +326,10 @@ protected:
     void SetUndo(std::unique_ptr<CTableUndo> part) { m_undo = std::move(part); }
     // A derived table's automation part, installed in its constructor.
     void SetAutomation(std::unique_ptr<CTableAutomation> part) { m_automation = std::move(part); }
+    // A derived table's own parts, installed by its constructor.
+    void SetStorage(std::unique_ptr<CTableStorage> part) { m_storage = std::move(part); }
+    void SetHistory(std::unique_ptr<CTableHistory> part) { m_history = std::move(part); }
+    void SetWords(std::unique_ptr<CTableWords> part) { m_words = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -371,7 +379,9 @@ private:
     std::unique_ptr<CTableUserEntry> m_userEntry = std::make_unique<CTableUserEntry>(*this);
     std::unique_ptr<CTableBlanks> m_blanks = std::make_unique<CTableBlanks>(*this);
     std::unique_ptr<CTableUndo> m_undo = std::make_unique<CTableUndo>(*this);
-    CTableStorage m_storage{*this};
+    std::unique_ptr<CTableStorage> m_storage = std::make_unique<CTableStorage>(*this);
+    std::unique_ptr<CTableHistory> m_history = std::make_unique<CTableHistory>(*this);
+    std::unique_ptr<CTableWords> m_words = std::make_unique<CTableWords>(*this);
     CTableContextMenu m_contextMenu{*this};
     CTableClipboard m_clipboard{*this};
 };

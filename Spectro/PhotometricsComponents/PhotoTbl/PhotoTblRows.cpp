@@ -71,11 +71,12 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
             ids.AddCell(text, sampleNone, row, BOOL(m_table.EntryState().GetNewSampleIdA()),
                         m_table.EntryState().GetNewSampleIdB());
             ids.SetDefaultCurrentSample();
-            m_table.AddRowHistory(text, historyAdded);
+            m_table.History().AddRowHistory(text, historyAdded);
             break;
         }
         case colType:
-            as<CTypeColNode>(column).AddCell(sampleId, m_table.GetSampleTypeFromText(text), row, text);
+            as<CTypeColNode>(column).AddCell(sampleId, m_table.Words().GetSampleTypeFromText(text), row,
+                                             text);
             break;
         case colExclude:
             m_table.EntryState().SetExcludeResult(

@@ -149,7 +149,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         m_table.SampleRows().KeepRowText(colComments, row, comment);
         const short rowType = m_table.Blanks().BlankManager().IsPendingBlank(&name)
                                   ? kBlankAverageType
-                                  : m_table.GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
+                                  : m_table.Words().GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
         m_table.Model().SetSampleType(name, rowType);
 
         RepeatState().m_means.resize(size_t(RepeatState().m_averagedColumns.size()), kInvalidValue);
@@ -275,7 +275,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
         writeRowCell(row, colConcentration, QString());
-        const short rowType = m_table.GetSampleTypeFromText(typeText);
+        const short rowType = m_table.Words().GetSampleTypeFromText(typeText);
         m_table.Model().SetSampleType(name, rowType);
         m_table.SampleRows().MakeCellsEditable(name, row);
         writeRowCell(row, colComments, StatisticsComment(sd, RepeatState().m_nRepetitionCount));

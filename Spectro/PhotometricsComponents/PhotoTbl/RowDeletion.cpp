@@ -53,7 +53,7 @@ void CTableRowOperations::deleteOwnRow(const QString& sampleId, QStringList& nam
         m_table.EntryState().SetUndoPendingFlag(1);
         m_table.Undo().RecordRowUndo(row, 1, sampleId);
         if (!blank)
-            m_table.AddRowHistory(sampleId, historyDeleted);
+            m_table.History().AddRowHistory(sampleId, historyDeleted);
     }
 }
 
@@ -66,7 +66,7 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
         m_table.SampleRows().DeleteSample(id);
         RemoveNameFromList(names, id);
         rows.push_back(r);
-        m_table.AddRowHistory(id, historyDeleted);
+        m_table.History().AddRowHistory(id, historyDeleted);
     };
     for (short r = short(row - m_table.RepeatState().GetRepetitionCount()); r < row; ++r) {
         if (r < 1)

@@ -136,7 +136,7 @@ void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
         if (id.isEmpty() || CTableRepeatState::BaseSampleName(id) != base)
             continue;
         m_table.SampleRows().DeleteSample(id);
-        m_table.AddRowHistory(id, historyDeleted);
+        m_table.History().AddRowHistory(id, historyDeleted);
         collected.push_back(r);
     }
     m_table.Grid()->RemoveRows(collected);
@@ -331,7 +331,7 @@ void CTableRowOperations::ClearAllRows()
             if (const short row = m_table.Model().GetSampleIDCurrentTblPos(id); row >= 1)
                 DeleteTblRowsWithUndo(row, FALSE);
         ClearTableSettings(TRUE);
-        m_table.AddHistoryText(historyClearedAll, tableString(IDS_ROW_DATA));
+        m_table.History().AddHistoryText(historyClearedAll, tableString(IDS_ROW_DATA));
         m_table.Grid()->SetCurrentCell(1, 1);
     }
     m_table.Grid()->Redraw();

@@ -115,7 +115,7 @@ LONG CTableAutomation::AddFactorColumn(const QString& name, BOOL show)
     if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
         c->m_strDescription.clear();
     if (m_table.GetTableKind() != tableStandards)
-        m_table.AddColumnHistory(name, 0);
+        m_table.History().AddColumnHistory(name, 0);
     columnChanged(m_table);
     return 0;
 }
@@ -134,7 +134,7 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
     if (!c)
         return 1;
     c->m_strDescription = description;
-    m_table.AddColumnHistory(name, 0);
+    m_table.History().AddColumnHistory(name, 0);
     columnChanged(m_table);
     return 0;
 }
@@ -143,12 +143,12 @@ LONG CTableAutomation::AddEquationColumn(const QString& name, BOOL show, const Q
                                          const QString& equation, const QString& historyText)
 {
     if (!equation.isEmpty()) {
-        m_table.AddColumnHistory(equation, 3);
+        m_table.History().AddColumnHistory(equation, 3);
     } else {
         if (m_table.CreateColumn(colEquation, show, name, QString()))
             if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
                 c->m_strDescription = description;
-        m_table.AddColumnHistory(historyText, 0);
+        m_table.History().AddColumnHistory(historyText, 0);
     }
     columnChanged(m_table);
     return 0;
@@ -161,7 +161,7 @@ LONG CTableAutomation::AddCurveColumn(const QString& name, BOOL show, const QStr
     // The host's description gives way to the standard one of a result column.
     if (c && c->m_nColumnType == colEquation)
         c->m_strDescription = description.isNull() ? description : tableString(IDS_DESC_EQUATION);
-    m_table.AddColumnHistory(name, 0);
+    m_table.History().AddColumnHistory(name, 0);
     columnChanged(m_table);
     return c && c->m_nColumnType == colEquation ? 0 : 1;
 }
@@ -182,7 +182,7 @@ LONG CTableAutomation::DeleteColumn(const QString& name)
     c->m_nColumnKind = -1;
     m_table.Undo().ResetUndoState();
     m_table.Blanks().BlankManager().ClearDeletedBlanks();
-    m_table.AddColumnHistory(name, 1);
+    m_table.History().AddColumnHistory(name, 1);
     if (m_table.EntryState().GetCurveColumnName().compare(name, Qt::CaseInsensitive) == 0)
         m_table.EntryState().SetCurveColumnName(QString());
     columnChanged(m_table);

@@ -74,8 +74,8 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
         if (column && column->m_nColumnType == colType) {
             bool number = false;
             const short type = short(text.toShort(&number));
-            if (number && !m_table.GetSampleTypeText(type).isEmpty())
-                text = m_table.GetSampleTypeText(type);
+            if (number && !m_table.Words().GetSampleTypeText(type).isEmpty())
+                text = m_table.Words().GetSampleTypeText(type);
         }
         hasText = true;
         break;

@@ -84,7 +84,7 @@ void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newDat
     CHistoryItemList settings, changes;
     before.ListAll(settings); // the earlier values, which the history lines show
     now.ListChanges(before, changes);
-    AddParameterHistory(settings, changes, historyModified);
+    History().AddParameterHistory(settings, changes, historyModified);
 }
 
 } // namespace PhotoTbl

@@ -1,21 +1,23 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+
 namespace PhotoTbl {
 
-QString CTableHistory::ActionText(int action) const
+QString CTitledTableHistory::ActionText(int action) const
 {
     return action >= 0 && action < int(m_words.actions.size()) ? m_text(m_words.actions[size_t(action)])
                                                                : QString();
 }
 
-void CTableHistory::Send(int action, const QString& what, const QString& detail) const
+void CTitledTableHistory::Send(int action, const QString& what, const QString& detail) const
 {
     const QString word = ActionText(action);
-    m_send(what.isEmpty() ? m_text(m_words.line).arg(word, detail)
-                          : m_text(m_words.namedLine).arg(word, what, detail));
+    emit m_table.HistoryUpdate(what.isEmpty() ? m_text(m_words.line).arg(word, detail)
+                                              : m_text(m_words.namedLine).arg(word, what, detail));
 }
 
-void CTableHistory::SendFrameworkText(int action, const QString& text) const
+void CTitledTableHistory::SendFrameworkText(int action, const QString& text) const
 {
     if (m_words.frameworkTextAsDetail)
         Send(action, QString(), text);
@@ -23,8 +25,8 @@ void CTableHistory::SendFrameworkText(int action, const QString& text) const
         Send(action, text, QString());
 }
 
-QString CTableHistory::CellChange(bool sampleId, const QString& sample, const QString& column,
-                                  const QString& before, const QString& after) const
+QString CTitledTableHistory::CellChange(bool sampleId, const QString& sample, const QString& column,
+                                        const QString& before, const QString& after) const
 {
     const QString row = m_text(m_words.row);
     if (sampleId)
@@ -35,8 +37,9 @@ QString CTableHistory::CellChange(bool sampleId, const QString& sample, const QS
                     m_text(m_words.dataChange).arg(before, after));
 }
 
-void CTableHistory::SendCellChange(int action, bool sampleId, const QString& sample, const QString& column,
-                                   const QString& before, const QString& after) const
+void CTitledTableHistory::SendCellChange(int action, bool sampleId, const QString& sample,
+                                         const QString& column, const QString& before,
+                                         const QString& after) const
 {
     Send(action, QString(), CellChange(sampleId, sample, column, before, after));
 }

@@ -1,18 +1,21 @@
-// The history lines a titled table sends its host: "<table> - <action> <detail>", or with what
-// changed named, "<table> - <action> <what> <detail>", and the detail of a changed cell. Every
-// word comes from the table's own texts; the lines go out through the sender it is given.
+// The history lines a table reports to its host (HistoryUpdate). The framework's part writes none;
+// a titled table's (CTitledTableHistory) writes "<table> - <action> <detail>", or with what changed
+// named, "<table> - <action> <what> <detail>", and the detail of a changed cell, every word from
+// the table's own texts.
 #pragma once
 
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 
 #include <QString>
 
 #include <array>
-#include <functional>
 
 namespace PhotoTbl {
+
+class CPhotoTblCtrl;
 
 // The action codes of history lines (the index of their words in HistoryTexts::actions).
 enum HistoryAction : int {
@@ -42,13 +45,40 @@ struct HistoryTexts {
     bool frameworkTextAsDetail = false;
 };
 
+// The history steps of a table, which the framework takes when rows, columns or settings change.
 class ORVEXA_EXPORT CTableHistory {
 public:
-    using Sender = std::function<void(const QString&)>;
-    CTableHistory(TableTextFn text, const HistoryTexts& words, Sender send)
-        : m_text(text), m_words(words), m_send(std::move(send))
+    explicit CTableHistory(CPhotoTblCtrl& table) : m_table(table) {}
+    virtual ~CTableHistory() = default;
+    CTableHistory(const CTableHistory&) = delete;
+    CTableHistory& operator=(const CTableHistory&) = delete;
+
+    // A column added (0), deleted (1) or modified (3), a row by its sample ID (action codes of
+    // HistoryAction), and a text of the framework's (a saved or cleared table).
+    virtual void AddColumnHistory(const QString& name, int action) {}
+    virtual void AddRowHistory(const QString& sampleId, int action) {}
+    virtual void AddHistoryText(int action, const QString& text) {}
+    // A calibration record's settings and its changes, with the history code (3: modified).
+    virtual void AddParameterHistory(const CHistoryItemList& settings, const CHistoryItemList& changes,
+                                     int code)
     {
     }
+
+protected:
+    CPhotoTblCtrl& m_table;
+};
+
+// The lines of a titled table, in the words of its kind.
+class ORVEXA_EXPORT CTitledTableHistory : public CTableHistory {
+public:
+    CTitledTableHistory(CPhotoTblCtrl& table, TableTextFn text, const HistoryTexts& words)
+        : CTableHistory(table), m_text(text), m_words(words)
+    {
+    }
+
+    void AddHistoryText(int action, const QString& text) override { SendFrameworkText(action, text); }
+    void AddRowHistory(const QString& sampleId, int action) override { SendRow(sampleId, action); }
+    void AddColumnHistory(const QString& name, int action) override { SendColumn(name, action); }
 
     // A line for an action code (another code has no word), naming what changed unless it is empty.
     void Send(int action, const QString& what, const QString& detail) const;
@@ -67,7 +97,6 @@ public:
 private:
     TableTextFn m_text;
     HistoryTexts m_words;
-    Sender m_send;
 };
 
 } // namespace PhotoTbl

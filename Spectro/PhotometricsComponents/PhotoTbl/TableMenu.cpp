@@ -142,7 +142,8 @@ void CTableContextMenu::Run(UINT id)
         ShowColumnsDialog();
         break;
     case CPhotoTblCtrl::cmdProperties:
-        emit m_table.DoProperties(static_cast<IDispatch*>(&m_table), m_table.GetPropertiesObjectName());
+        emit m_table.DoProperties(static_cast<IDispatch*>(&m_table),
+                                  m_table.Words().GetPropertiesObjectName());
         break;
     case CPhotoTblCtrl::cmdWhatsThis:
         ShowWhatsThis();

@@ -265,7 +265,7 @@ int CTableStorage::WriteTblConfig(IStorage* storage)
         const TableConfigRecord record = CaptureConfiguration();
         CArchive ar(stream.get(), CArchive::store, DescribeStorageElement(stream.get()));
         record.Write(ar);
-        m_table.WriteConfigTail(ar);
+        WriteConfigTail(ar);
         ar.Close();
     } catch (const CArchiveException& e) {
         report("TableIO: WriteTableConfiguration().", e.message());
@@ -296,7 +296,7 @@ short CTableStorage::GetColumnCount(BOOL undeletedOnly)
     short n =
         undeletedOnly ? m_table.Model().GetUndeletedColumnCount() : m_table.Model().GetColumnListCount();
     for (const auto& c : m_table.Model().Columns())
-        if (!c->m_bDeleted && m_table.WritesModifiedColumn(*c))
+        if (!c->m_bDeleted && WritesModifiedColumn(*c))
             ++n;
     return n;
 }
@@ -360,7 +360,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
                 break;
             }
             entries.emplace_back(name, c->GetRuntimeClass());
-            if (m_table.WritesModifiedColumn(*c)) {
+            if (WritesModifiedColumn(*c)) {
                 QString modified;
                 c->GetColumnName(modified);
                 if (c->WriteModColToStg(columns.get(), configOnly) != 0) {
@@ -392,7 +392,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
             }
         }
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(m_table.WriteFailureText(FALSE));
+        ReportTableFailure(WriteFailureText(FALSE));
         failed = true;
     }
     if (!failed) {
@@ -410,7 +410,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
                 }
             }
         } catch (const std::bad_alloc&) {
-            ReportTableFailure(m_table.WriteFailureText(TRUE));
+            ReportTableFailure(WriteFailureText(TRUE));
             failed = true;
         }
     }
@@ -485,7 +485,7 @@ HRESULT CTableStorage::readInto(IStorage* storage)
         try {
             CArchive ar(stream.get(), CArchive::load, DescribeStorageElement(stream.get()));
             record.Read(ar);
-            m_table.ReadConfigTail(ar);
+            ReadConfigTail(ar);
         } catch (const CArchiveException& e) {
             report("TableIO: ReadTblConfig().", e.message());
             return STG_E_READFAULT;
@@ -602,7 +602,7 @@ HRESULT CTableStorage::applyLoaded(TableConfigRecord& record, CTableModel& loade
     QByteArray previousTail;
     {
         CArchive ar(&previousTail, CArchive::store);
-        m_table.WriteConfigTail(ar);
+        WriteConfigTail(ar);
         ar.Close();
     }
     CTableModel previous;
@@ -619,7 +619,7 @@ HRESULT CTableStorage::applyLoaded(TableConfigRecord& record, CTableModel& loade
     } catch (...) {
         try {
             CArchive ar(&previousTail, CArchive::load);
-            m_table.ReadConfigTail(ar);
+            ReadConfigTail(ar);
         } catch (const CArchiveException&) {
             // The table's own fields as it wrote them: they read back.
         }
@@ -639,7 +639,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     m_pendingColumns.clear();
     SaveState().m_bModifiedDuringLoad = FALSE;
     ApplyConfiguration(record);
-    m_table.ApplyConfigTail();
+    ApplyConfigTail();
     // The model takes the table's place; its calibration is the one the record gave the table.
     std::swap(m_table.Model(), model);
     if (!m_table.Grid()) {
@@ -682,7 +682,7 @@ void CTableStorage::finishLoad(bool hasCalibrationRecord)
             m_table.Model().Calibration() = *kept;
     if (!m_table.EntryState().GetCurveColumnName().isEmpty())
         emit m_table.AddedCalCurveParams(m_table.EntryState().GetCurveColumnName());
-    m_table.AfterLoad();
+    AfterLoad();
     showLoadedRows();
     if (!SaveState().m_bModifiedDuringLoad) {
         m_table.SetModifiedFlag(false);

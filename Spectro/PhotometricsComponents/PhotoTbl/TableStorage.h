@@ -3,15 +3,18 @@
 // aside, reads the columns into a new model and swaps both in only after a complete read, the record
 // of the table's settings and back, and, before a save, the questions about unmeasured samples and
 // the template's duplicate rows. Its state is a CTableSaveState it holds and the table settings the
-// record carries; the control holds it (Storage()) and its persistence members call it. The two steps
-// a derived table may change (WritesModifiedColumn, WriteFailureText) are the control's virtual
-// members, reached from here through the control; their framework forms are the members here.
+// record carries; the control holds it (Storage()) and its persistence members call it. The steps
+// a derived table changes (its save, its fields after the record, what a save keeps of unread
+// rows, the steps after a load, ...) are the virtual members below, with their framework forms;
+// a table installs its own subclass.
 #pragma once
 
+#include "Platform/Archive/Archive.h"
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableStoredSettings.h"
@@ -32,7 +35,7 @@ class CTableModel;
 class ORVEXA_EXPORT CTableStorage {
 public:
     explicit CTableStorage(CPhotoTblCtrl& table) : m_table(table) {}
-    ~CTableStorage() = default;
+    virtual ~CTableStorage() = default;
     CTableStorage(const CTableStorage&) = delete;
     CTableStorage& operator=(const CTableStorage&) = delete;
 
@@ -52,10 +55,33 @@ public:
     void RestoreSaveState();
     // The entries of the column list: undeleted columns, modified wavelength columns twice.
     short GetColumnCount(BOOL undeletedOnly);
+    // ---- the steps a table changes ----
+    // The worker of Save; the framework writes nothing (1), the concrete tables write.
+    virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
     // Whether the write adds a column's modified data as a second entry of the list.
-    BOOL WritesModifiedColumn(CColumnNode& column);
+    virtual BOOL WritesModifiedColumn(CColumnNode& column);
     // The report of a memory failure in the write's configuration part or its column data.
-    QString WriteFailureText(BOOL columnData) const;
+    virtual QString WriteFailureText(BOOL columnData) const;
+    // A table's own fields after the configuration record in "Data": written after it; read aside
+    // (damage thrown as an archive error) and taken over only once the whole table has been read.
+    virtual void WriteConfigTail(CArchive&) {}
+    virtual void ReadConfigTail(CArchive&) {}
+    virtual void ApplyConfigTail() {}
+    // After the stored columns are in place (the concrete tables recompute; the framework has
+    // nothing to do).
+    virtual void AfterLoad() {}
+    // How a save that drops unmeasured samples (ConfirmUnmeasuredSamples) takes the row of a
+    // sample that is not fully read, by the row's sample type: an average row keeps the sample
+    // with the rows that belong to it; the table's own result rows are kept; others are dropped.
+    enum class UnreadRow { Drop, Keep, KeepWithItsRows };
+    virtual UnreadRow UnreadRowRule(short type) const
+    {
+        return type == sampleAverage || type == kBlankAverageType ? UnreadRow::KeepWithItsRows
+                                                                  : UnreadRow::Drop;
+    }
+    // Takes the rows a template leaves out out of the table; how many (none in the framework).
+    virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
+
     BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
     int ConfirmSaveUnmeasured(const QString& first, const QString& last);

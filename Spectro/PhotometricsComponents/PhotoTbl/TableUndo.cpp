@@ -118,10 +118,10 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
             m_table.EntryState().SetBlankSubtractionApplied(FALSE);
         }
         if (blank) {
-            m_table.AddRowHistory(tableString(IDS_BLANK_ROW), historyUndeleted);
+            m_table.History().AddRowHistory(tableString(IDS_BLANK_ROW), historyUndeleted);
             m_table.Blanks().BlankManager().RestoreBlank(&sampleId);
         } else {
-            m_table.AddRowHistory(sampleId, historyUndeleted);
+            m_table.History().AddRowHistory(sampleId, historyUndeleted);
         }
         m_table.EntryState().SetTableEmptyFlag(FALSE);
         m_table.EntryState().SetHasRowData(TRUE);

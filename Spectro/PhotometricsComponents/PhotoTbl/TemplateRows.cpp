@@ -43,8 +43,8 @@ BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QSt
         if (m_table.UserEntry().IsSampleAveraged(ids[i]))
             continue;
         const short type = m_table.SampleRows().GetSampleIDType(short(position));
-        const CPhotoTblCtrl::UnreadRow rule = m_table.UnreadRowRule(type);
-        if (rule == CPhotoTblCtrl::UnreadRow::KeepWithItsRows) {
+        const UnreadRow rule = UnreadRowRule(type);
+        if (rule == UnreadRow::KeepWithItsRows) {
             // Skip the rows that belong to it.
             while (position < count) {
                 const short next = m_table.SampleRows().GetSampleIDType(short(position + 1));
@@ -54,7 +54,7 @@ BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QSt
             }
             continue;
         }
-        if (rule == CPhotoTblCtrl::UnreadRow::Keep)
+        if (rule == UnreadRow::Keep)
             continue;
         --position;
         early = true;

@@ -14,10 +14,11 @@ namespace PhotoTbl {
 CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
                                    std::unique_ptr<CTitleStrip> strip, const QString& caption,
                                    QWidget* parent)
-    : CPhotoTblCtrl(tableKind, parent), m_kind(kind), m_title(std::move(strip)),
-      m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); })
+    : CPhotoTblCtrl(tableKind, parent), m_kind(kind), m_title(std::move(strip))
 {
     SetTitledAutomation(std::make_unique<CTitledTableAutomation>(*this, m_kind, caption));
+    SetHistory(std::make_unique<CTitledTableHistory>(*this, m_kind.text, m_kind.history));
+    SetWords(std::make_unique<CTitledTableWords>(*this, m_kind));
     m_title->Layout(rect(), QFontMetrics(font()).height());
 }
 
@@ -45,24 +46,24 @@ HRESULT CTitledTableCtrl::GetIDsOfNames(const OLECHAR* const* names, UINT count,
 
 // ---- row words ----
 
-QString CTitledTableCtrl::GetSampleTypeText(short type)
+QString CTitledTableWords::GetSampleTypeText(short type)
 {
     return sampleTypeText(m_kind.types, m_kind.text, type);
 }
 
-short CTitledTableCtrl::GetSampleTypeFromText(const QString& text) const
+short CTitledTableWords::GetSampleTypeFromText(const QString& text) const
 {
     return sampleTypeFromText(m_kind.types, m_kind.text, text);
 }
 
-QString CTitledTableCtrl::GetRepeatTypeText()
+QString CTitledTableWords::GetRepeatTypeText()
 {
     return m_kind.text(m_kind.repeatType);
 }
 
-QString CTitledTableCtrl::GetNewRowTypeText()
+QString CTitledTableWords::GetNewRowTypeText()
 {
-    return m_kind.text(RepeatState().m_nRepetitionCount < 2 ? m_kind.newRowType : m_kind.repeatType);
+    return m_kind.text(m_table.RepeatState().m_nRepetitionCount < 2 ? m_kind.newRowType : m_kind.repeatType);
 }
 
 // ---- edits and members every titled table shares ----

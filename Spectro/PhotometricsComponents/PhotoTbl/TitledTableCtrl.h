@@ -2,7 +2,8 @@
 // activation by a press on the strip. The caption, whether the table is the active one and the other
 // automation members every titled table answers alike are its part TitledAutomation()'s; its sample
 // rows are TitledRows(). Its typed entry is a CTitledUserEntry (TitledUserEntry.h) that each titled
-// table subclasses and installs.
+// table subclasses and installs; its words (CTitledTableWords) and history lines
+// (CTitledTableHistory) are those of its kind, and a table may install a subclass of either.
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
@@ -107,6 +108,23 @@ struct TitledTableKind {
     OwnDispatch ownMembers{};
 };
 
+// The row words and names of a titled table, from its kind.
+class ORVEXA_EXPORT CTitledTableWords : public CTableWords {
+public:
+    CTitledTableWords(CPhotoTblCtrl& table, const TitledTableKind& kind) : CTableWords(table), m_kind(kind) {}
+
+    QString GetSampleTypeText(short type) override;
+    short GetSampleTypeFromText(const QString& text) const override;
+    QString GetRepeatTypeText() override;
+    QString GetNewRowTypeText() override;
+    // The type name names the table to its host and in its property frame.
+    QString GetControlName() override { return m_kind.TypeName(); }
+    QString GetPropertiesObjectName() override { return m_kind.TypeName(); }
+
+private:
+    const TitledTableKind& m_kind;
+};
+
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
     Q_OBJECT
 public:
@@ -116,9 +134,6 @@ public:
     // flag (TitledTableAutomation.h): the automation part, typed.
     CTitledTableAutomation& TitledAutomation() { return *m_titledAutomation; }
     void SetTableActiveState(BOOL active) override;
-    // The type name names the table to its host and in its property frame.
-    QString GetControlName() override { return m_kind.TypeName(); }
-    QString GetPropertiesObjectName() override { return m_kind.TypeName(); }
 
     // The table's own dispatch members, then (where its kind says so) the framework's.
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
@@ -130,21 +145,14 @@ public:
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     void GetSecureObjectName(QString& name) const override;
 
-    // The row words of the table's kind.
-    QString GetSampleTypeText(short type) override;
-    short GetSampleTypeFromText(const QString& text) const override;
-    QString GetRepeatTypeText() override;
-    QString GetNewRowTypeText() override;
     QString GetAverageComment(int repetitionCount) const override;
 
     // What the table is, its texts and messages (its typed entry checks a sample ID by them).
     const TitledTableKind& Kind() const { return m_kind; }
 
-    // The history lines the table sends (TableHistory.h).
-    const CTableHistory& History() const { return m_history; }
-    void AddHistoryText(int code, const QString& text) override { m_history.SendFrameworkText(code, text); }
-    void AddRowHistory(const QString& sampleId, int action) override { m_history.SendRow(sampleId, action); }
-    void AddColumnHistory(const QString& name, int action) override { m_history.SendColumn(name, action); }
+    // The history lines the table sends (TableHistory.h), as the titled part it installed.
+    CTitledTableHistory& History() { return *m_titledHistory; }
+    const CTitledTableHistory& History() const { return *m_titledHistory; }
 
     // The table's names, pages and library record, from its kind.
     TevOcx::CTevControlModule* GetControlModule() const override { return m_kind.module; }
@@ -172,6 +180,12 @@ protected:
     CTitledTableCtrl(short tableKind, const TitledTableKind& kind, std::unique_ptr<CTitleStrip> strip,
                      const QString& caption, QWidget* parent);
     const CTitleStrip& Strip() const { return *m_title; }
+    // A table's own history lines, a titled part still (so History() stays typed).
+    void SetHistory(std::unique_ptr<CTitledTableHistory> part)
+    {
+        m_titledHistory = part.get();
+        CPhotoTblCtrl::SetHistory(std::move(part));
+    }
     void PageChanged(DISPID pageProperty);
     // The table's content changed: modified, and its storage dirty.
     void tableModified();
@@ -209,7 +223,7 @@ private:
 
     std::unique_ptr<CTitleStrip> m_title;
     CTitledSampleRows m_rows{*this};
-    CTableHistory m_history;
+    CTitledTableHistory* m_titledHistory = nullptr;
     CTitledTableAutomation* m_titledAutomation = nullptr;
 };
 

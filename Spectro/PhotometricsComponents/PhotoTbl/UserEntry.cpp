@@ -68,7 +68,7 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
         return;
     const QString sample = m_table.View().SampleIdAtRow(row);
     const QString column = columnType == colWavelength ? m_table.Model().GetColNameAtTblPos(col) : QString();
-    const QString typeText = m_table.GetNewRowTypeText();
+    const QString typeText = m_table.Words().GetNewRowTypeText();
     const QLocale locale = Platform::Locale::userLocale();
     const QDateTime now = TableClockNow();
     const QString time = locale.toString(now.time(), QLocale::ShortFormat);
@@ -143,7 +143,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(datePos), dateText, kInvalidValue);
         m_table.SetHaveMeasurement(TRUE);
         if (!typeText.isEmpty())
-            m_table.Model().SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
+            m_table.Model().SetSampleType(sampleName, m_table.Words().GetSampleTypeFromText(typeText));
         m_table.RepeatRows().AddRepeatReading(columnName, sampleName);
         // The repeat number stays with the reading, so that a later edit finds its group.
         if (m_table.RepeatState().GetRepetitionCount() > 1)
@@ -153,7 +153,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
         m_table.SampleRows().MakeCellsEditable(sampleName, row);
         m_table.SampleRows().SetSampleReadStatus(sampleName, columnName, TRUE);
         if (!typeText.isEmpty())
-            m_table.Model().SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
+            m_table.Model().SetSampleType(sampleName, m_table.Words().GetSampleTypeFromText(typeText));
         m_table.RepeatState().SetCurrentEntryRow(row);
         if (row == m_table.Grid()->GetEntryRowCount())
             m_table.Grid()->AcceptRowCountToken(row);
@@ -211,7 +211,7 @@ void CTableUserEntry::SetUpRepeatRow(short row)
     const QString name = m_table.RepeatState().GetCurrentStem() + tableString(IDS_REPEAT_SEPARATOR) +
                          QString::number(m_table.RepeatState().GetCurrentRepeat());
     const QString typeText =
-        above == sampleBlankRepeat ? tableString(IDS_BLANK_REPEAT) : m_table.GetRepeatTypeText();
+        above == sampleBlankRepeat ? tableString(IDS_BLANK_REPEAT) : m_table.Words().GetRepeatTypeText();
     m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
     if (const short typePos = m_table.Model().GetTypeColumnTblPos(); typePos >= 1)
         m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);

@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStorage.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
 #include "Common/TevUtil/MessageService.h"
@@ -87,6 +88,7 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
     m_sampleRows = rows.get();
     SetSampleRows(std::move(rows));
     SetRowOperations(std::make_unique<CSepRowOperations>(*this, Readings()));
+    SetStorage(std::make_unique<CSepGridStorage>(*this));
 }
 
 CSepGridCtrl::~CSepGridCtrl() = default;

@@ -10,8 +10,9 @@
 // places), SepRows() (where the samples stand in the grid; installed as the table's SampleRows()),
 // SampleIds() (automatic and typed sample IDs) and Readings() (its installed user entry: readings
 // from the instrument, typed texts, the exclude mark and the keys); its deletion, clearing and
-// restoring of rows is its row-operation part (SepRowOperations.h). The control's overrides of the
-// framework's operations hand on to them.
+// restoring of rows is its row-operation part (SepRowOperations.h) and its storage steps its
+// storage part (SepGridStorage.h). The control's overrides of the framework's operations hand on
+// to them.
 // SepAutomation() is its automation part: the framework's members it answers otherwise are its.
 //
 // User-interface thread only; no threads, no locks.
@@ -47,11 +48,7 @@ public:
     CSepGridAutomation& SepAutomation() { return *m_automation; }
     SHORT GetSepSamplesCnt() const { return Sep().SampleCount(); }
     void SetSepSamplesCnt(SHORT count);
-    // A save that drops unmeasured samples keeps a set's result row.
-    UnreadRow UnreadRowRule(short type) const override
-    {
-        return type == sampleSepResult ? UnreadRow::Keep : CTableOperations::UnreadRowRule(type);
-    }
+
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
@@ -66,8 +63,7 @@ public:
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     void UpdateColumnsToDigitFormat(int places) override { m_columns.UpdateToDigitFormat(places); }
-    // A complete set ends at its result row (its SEP computed again): no entry row follows it.
-    void AfterLoad() override;
+
     void AutoFillSampleIds(short row, BOOL withRepeats) override
     {
         m_sampleIds.Fill(row, withRepeats != FALSE, m_bRenaming != FALSE);
@@ -115,19 +111,9 @@ public:
     // Back to a new table: the default columns, no rows, no calibration data, a set of 2.
     void ClearTable();
 
-    // ---- storage ----
-    // Mode 0 (ordinary) may leave out an incomplete set after asking; mode 1 (template with IDs)
-    // writes nothing and answers 1; mode 2 writes a template without rows. The rows taken out
-    // for the write come back on every failure; after a confirmed ordinary save the left-out set
-    // leaves the open table.
-    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
+    // ---- storage (the steps are its storage part's, SepGridStorage.h) ----
     // Yes without a question (clearing the flag) after AutoSaving(TRUE); otherwise asks.
     int AskContinueWithIncompleteSet();
-    void WriteConfigTail(CArchive& ar) override;
-    // A set size outside 2 ... 1000 is damage.
-    void ReadConfigTail(CArchive& ar) override;
-    void ApplyConfigTail() override;
-    QString WriteFailureText(BOOL columnData) const override;
 
     // The framework's steps its parts take as the control does.
     using CTitledTableCtrl::sampleIdColumn;
@@ -141,8 +127,7 @@ protected:
 
 
 private:
-    // After a load: equation cells never computed stay empty, as they were shown.
-    void showUncomputedCellsEmpty();
+
 
     CSepColumns m_columns{*this};
     // The installed sample-row part (SampleRows()), as the table's own.

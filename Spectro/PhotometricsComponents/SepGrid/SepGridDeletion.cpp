@@ -105,16 +105,16 @@ BOOL CSepRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                     m_table.SampleRows().DeleteSample(id);
                     // Rows cleared along with the table leave no history of their own.
                     if (undo && r != g.anchor)
-                        m_table.AddRowHistory(id, historyDeleted);
+                        m_table.History().AddRowHistory(id, historyDeleted);
                 }
                 if (g.openSample) {
                     openSampleGone = true;
                     if (undo)
-                        m_table.AddRowHistory(anchorId, historyDeleted);
+                        m_table.History().AddRowHistory(anchorId, historyDeleted);
                 } else if (undo) {
                     m_table.EntryState().SetUndoPending(TRUE);
                     m_table.Undo().RecordRowUndo(place, 1, anchorId);
-                    m_table.AddRowHistory(anchorId, historyDeleted);
+                    m_table.History().AddRowHistory(anchorId, historyDeleted);
                 }
                 gone.insert(gone.end(), g.rows.begin(), g.rows.end());
             }
@@ -159,7 +159,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
         for (const QString& id : ids) {
             SampleRows().DeleteSample(id);
             if (history)
-                AddRowHistory(id, historyDeleted);
+                History().AddRowHistory(id, historyDeleted);
         }
         removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
         Readings().Reset();

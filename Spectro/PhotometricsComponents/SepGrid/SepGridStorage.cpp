@@ -4,6 +4,7 @@
 //
 // The rows are taken out of the live table only for the write; a guard puts them back on every
 // way out (a refused question, a failed write, an exception), so a failed save never loses them.
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStorage.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Archive/Archive.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
@@ -23,25 +24,29 @@ namespace SepGrid {
 
 using namespace PhotoTbl;
 
+// ---- the table's storage steps ----
+
+CSepGridStorage::CSepGridStorage(CSepGridCtrl& table) : CTableStorage(table), m_sepTable(table) {}
+
 // ---- the "Data" stream ----
 
-void CSepGridCtrl::WriteConfigTail(CArchive& ar)
+void CSepGridStorage::WriteConfigTail(CArchive& ar)
 {
-    Sep().WriteCount(ar);
+    m_sepTable.Sep().WriteCount(ar);
 }
 
-void CSepGridCtrl::ReadConfigTail(CArchive& ar)
+void CSepGridStorage::ReadConfigTail(CArchive& ar)
 {
-    Sep().ReadCount(ar);
+    m_sepTable.Sep().ReadCount(ar);
 }
 
-void CSepGridCtrl::ApplyConfigTail()
+void CSepGridStorage::ApplyConfigTail()
 {
-    Sep().ApplyReadCount();
-    NotifyPagesChanged();
+    m_sepTable.Sep().ApplyReadCount();
+    m_sepTable.NotifyPagesChanged();
 }
 
-QString CSepGridCtrl::WriteFailureText(BOOL columnData) const
+QString CSepGridStorage::WriteFailureText(BOOL columnData) const
 {
     return columnData ? QStringLiteral("SepGridCtl: WriteToStg().")
                       : QStringLiteral("SepGridCtl: WriteTblConfig().");
@@ -49,79 +54,72 @@ QString CSepGridCtrl::WriteFailureText(BOOL columnData) const
 
 // ---- loading ----
 
-void CSepGridCtrl::AfterLoad()
+void CSepGridStorage::AfterLoad()
 {
-    if (!Grid())
+    if (!m_sepTable.Grid())
         return;
     showUncomputedCellsEmpty();
-    const short last = m_sampleRows->LastTypedRow();
-    if (last >= 1 && Sep().IsSepResultRow(last)) {
+    const short last = m_sepTable.SepRows().LastTypedRow();
+    if (last >= 1 && m_sepTable.Sep().IsSepResultRow(last)) {
         std::vector<TevGrid::ROWCOL> after;
-        for (auto row = TevGrid::ROWCOL(last) + 1; row <= Grid()->GetRowCount(); ++row)
+        for (auto row = TevGrid::ROWCOL(last) + 1; row <= m_sepTable.Grid()->GetRowCount(); ++row)
             after.push_back(row);
         if (!after.empty())
-            Grid()->RemoveRows(after);
-        Grid()->SetEntryRowCount(last);
+            m_sepTable.Grid()->RemoveRows(after);
+        m_sepTable.Grid()->SetEntryRowCount(last);
         // The file keeps no value for the result row's own cell.
-        Sep().UpdateSepResult(FALSE);
+        m_sepTable.Sep().UpdateSepResult(FALSE);
     }
     const bool ordinary = SaveState().m_nTemplateMode != 2;
-    InitEntryState();
+    m_sepTable.InitEntryState();
     // The set goes on where it stood when saved: a sample whose repeats were being read takes
     // its next repeat.
     if (ordinary)
-        Readings().ResumeOpenRepeatGroup();
+        m_sepTable.Readings().ResumeOpenRepeatGroup();
 }
 
-void CSepGridCtrl::showUncomputedCellsEmpty()
+void CSepGridStorage::showUncomputedCellsEmpty()
 {
-    for (const auto& node : Columns()) {
+    for (const auto& node : m_sepTable.Columns()) {
         auto* equation = dynamic_cast<CEquationColNode*>(node.get());
         if (!equation || equation->m_bDeleted || equation->m_nTablePos < 1)
             continue;
         for (int i = 0; i < equation->GetCellCount(); ++i) {
             const auto* cell = dynamic_cast<const CEquationData*>(equation->CellAt(i));
             if (cell && !cell->m_bDeleted && cell->m_dFirstValue == kNoValue && cell->m_nCurPos >= 1)
-                View().SetCellText(cell->m_nCurPos, equation->m_nTablePos, QString());
+                m_sepTable.View().SetCellText(cell->m_nCurPos, equation->m_nTablePos, QString());
         }
     }
 }
 
 // ---- saving ----
 
-int CSepGridCtrl::AskContinueWithIncompleteSet()
+CTableStorage::UnreadRow CSepGridStorage::UnreadRowRule(short type) const
 {
-    if (TitledAutomation().IsAutoSaving()) {
-        TitledAutomation().AutoSaving(FALSE);
-        return IDYES;
-    }
-    TevUtil::Message m;
-    m.text = QStringLiteral("%1 %2").arg(sepString(IDS_SEP_RESULT_ID), sepString(IDS_SEP_SET_NOT_SAVED));
-    m.style = MB_YESNO;
-    return TevUtil::messageService().show(m);
+    return type == sampleSepResult ? UnreadRow::Keep : CTableStorage::UnreadRowRule(type);
 }
 
-HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
+HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
     const int mode = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
-    const bool check = EntryState().CheckCompletedSamples();
-    Automation().CheckForCompletedSamples(FALSE);
+    const bool check = m_sepTable.EntryState().CheckCompletedSamples();
+    m_sepTable.Automation().CheckForCompletedSamples(FALSE);
     if (mode == 1)
         return 1;
 
     QStringList ids;
-    SampleRows().GetGridSampleIds(ids, FALSE);
-    const short gridRows = View().GridRows();
-    const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
-    const short currentEntryRow = RepeatState().m_nCurrentEntryRow;
-    CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
+    m_sepTable.SampleRows().GetGridSampleIds(ids, FALSE);
+    const short gridRows = m_sepTable.View().GridRows();
+    const short entryRows = m_sepTable.Grid() ? m_sepTable.Grid()->GetEntryRowCount() : short(0);
+    const short currentEntryRow = m_sepTable.RepeatState().m_nCurrentEntryRow;
+    CColumnNode* idColumn = m_sepTable.Model().FindColumnByType(colSampleId);
     QStringList leftOut;
     bool prepared = false;
     // The table's automatic fill lives in its sample-ID column: off, with the default stem, while
     // the file is written without the set.
-    CSampleIDColNode* idNode = sampleIdColumn();
+    CSampleIDColNode* idNode = m_sepTable.sampleIdColumn();
     const BOOL autoFill = idNode ? idNode->m_bAutoFill : FALSE;
     const QString stem = idNode ? idNode->m_strDefaultName : QString();
     bool autoFillHeld = false;
@@ -133,87 +131,101 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         autoFillHeld = true;
     };
     HRESULT hr = E_FAIL;
-    const BOOL events = EntryState().GetEventFlag();
+    const BOOL events = m_sepTable.EntryState().GetEventFlag();
 
     // Whatever is taken out below comes back here, on every way out of this function; only a
     // written file lets the left-out set go.
     const auto restore = qScopeGuard([&] {
-        EntryState().SetEventFlag(FALSE);
-        TitledRows().UnDeleteLeftOut(leftOut);
+        m_sepTable.EntryState().SetEventFlag(FALSE);
+        m_sepTable.TitledRows().UnDeleteLeftOut(leftOut);
         if (prepared)
-            Storage().RestoreSaveState();
+            RestoreSaveState();
         if (autoFillHeld) {
             idNode->m_bAutoFill = autoFill;
             idNode->m_strDefaultName = stem;
         }
-        if (Grid())
-            Grid()->SetEntryRowCount(entryRows);
-        RepeatState().m_nCurrentEntryRow = currentEntryRow;
+        if (m_sepTable.Grid())
+            m_sepTable.Grid()->SetEntryRowCount(entryRows);
+        m_sepTable.RepeatState().m_nCurrentEntryRow = currentEntryRow;
         if (hr == S_OK && !leftOut.isEmpty()) {
-            const ChangeLock lock(*this);
+            const CPhotoTblCtrl::ChangeLock lock(m_sepTable);
             // The set's rows were reported once, as not saved; their removal tells the host nothing.
-            const QSignalBlocker quiet(this);
+            const QSignalBlocker quiet(&m_sepTable);
             // From the last row up: an average row takes its repeat rows with it.
             for (auto id = leftOut.crbegin(); id != leftOut.crend(); ++id)
-                if (const short row = Model().GetRowPosBySampleIdName(*id); row >= 1)
-                    RowOperations().DeleteTblRows(row, TRUE, FALSE, 0);
-            if (Grid())
-                Grid()->Redraw();
+                if (const short row = m_sepTable.Model().GetRowPosBySampleIdName(*id); row >= 1)
+                    m_sepTable.RowOperations().DeleteTblRows(row, TRUE, FALSE, 0);
+            if (m_sepTable.Grid())
+                m_sepTable.Grid()->Redraw();
         }
-        EntryState().SetEventFlag(events);
+        m_sepTable.EntryState().SetEventFlag(events);
     });
 
     if (mode == 0 && check) {
-        const short last = m_sampleRows->LastTypedRow();
+        const short last = m_sepTable.SepRows().LastTypedRow();
         if (gridRows > 0) {
-            const bool complete = last >= 1 && Sep().IsSepResultRow(last);
-            if (!complete && last >= 1 && AskContinueWithIncompleteSet() == IDNO)
+            const bool complete = last >= 1 && m_sepTable.Sep().IsSepResultRow(last);
+            if (!complete && last >= 1 && m_sepTable.AskContinueWithIncompleteSet() == IDNO)
                 return hr = E_ABORT;
-            Storage().ResetSaveState();
+            ResetSaveState();
             if (last < 1) {
-                Storage().PrepareSaveState(0, FALSE);
+                PrepareSaveState(0, FALSE);
                 prepared = true;
             }
             if (complete) {
                 // Only the empty rows after the result row stay out of the file.
-                if (Grid())
-                    Grid()->SetEntryRowCount(last);
+                if (m_sepTable.Grid())
+                    m_sepTable.Grid()->SetEntryRowCount(last);
             } else if (last >= 1) {
                 if (!prepared) {
                     // Automatic fill and the measured-data flag are off for the write.
-                    Storage().PrepareSaveState(0, FALSE);
+                    PrepareSaveState(0, FALSE);
                     prepared = true;
                 }
                 holdAutoFill();
                 for (const QString& id : std::as_const(ids)) {
                     if (!idColumn || !idColumn->FindCell(id))
                         continue;
-                    SampleRows().DeleteSample(id);
+                    m_sepTable.SampleRows().DeleteSample(id);
                     leftOut.append(id);
-                    AddRowHistory(id, historyNotSaved);
+                    m_sepTable.History().AddRowHistory(id, historyNotSaved);
                 }
-                if (Grid())
-                    Grid()->SetEntryRowCount(1);
+                if (m_sepTable.Grid())
+                    m_sepTable.Grid()->SetEntryRowCount(1);
             }
-        } else if (Grid()) {
-            Grid()->SetEntryRowCount(gridRows);
+        } else if (m_sepTable.Grid()) {
+            m_sepTable.Grid()->SetEntryRowCount(gridRows);
         }
     } else if (mode == 2) {
-        Storage().ResetSaveState();
-        if (Grid())
-            Grid()->SetEntryRowCount(1);
-        RepeatState().m_nCurrentEntryRow = 1;
+        ResetSaveState();
+        if (m_sepTable.Grid())
+            m_sepTable.Grid()->SetEntryRowCount(1);
+        m_sepTable.RepeatState().m_nCurrentEntryRow = 1;
         // The remembered state comes back after the write as after an ordinary one.
-        Storage().PrepareSaveState(0, FALSE);
+        PrepareSaveState(0, FALSE);
         prepared = true;
         holdAutoFill();
     }
 
-    hr = Storage().WriteToStg(storage);
+    hr = WriteToStg(storage);
     // The undo records end with a save that changed the set or wrote a template.
     if (hr == S_OK && (mode == 2 || check))
-        Undo().ResetUndoState();
+        m_sepTable.Undo().ResetUndoState();
     return hr;
+}
+
+// ---- the table's question ----
+
+int CSepGridCtrl::AskContinueWithIncompleteSet()
+{
+    if (TitledAutomation().IsAutoSaving()) {
+        TitledAutomation().AutoSaving(FALSE);
+        return IDYES;
+    }
+    TevUtil::Message m;
+    m.text = QStringLiteral("%1 %2").arg(sepString(IDS_SEP_RESULT_ID), sepString(IDS_SEP_SET_NOT_SAVED));
+    m.style = MB_YESNO;
+    return TevUtil::messageService().show(m);
 }
 
 } // namespace SepGrid

@@ -99,7 +99,7 @@ void CSepReadings::EnterRepeatReading(CWavelengthColNode& column, const QString&
                 m_table.SampleRows().KeepRowText(
                     type, averageRow, m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
         m_table.Model().SetSampleType(average,
-                                      m_table.GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
+                                      m_table.Words().GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
     }
     m_table.Sep().CloseSetWhenRead();
 }
@@ -144,7 +144,7 @@ short CSepReadings::EnterReadingAt(CWavelengthColNode& column, short row, const 
          {std::pair{colType, typeText}, std::pair{colTime, time}, std::pair{colDate, date}})
         if (!text.isEmpty())
             m_table.SampleRows().KeepRowText(type, row, text);
-    m_table.Model().SetSampleType(sampleId, m_table.GetSampleTypeFromText(typeText));
+    m_table.Model().SetSampleType(sampleId, m_table.Words().GetSampleTypeFromText(typeText));
     m_table.SetHaveMeasurement(TRUE);
     if (value == kInvalidValue) {
         column.SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);

@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardHistory.h"
 
 namespace StandardGrid {
 
@@ -65,11 +66,12 @@ int CStandardGridCtrl::GetColumnInsertPosition(int kind, int freeColumn)
 
 // ---- history ----
 
-void CStandardGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
-                                            int)
+void CStandardGridHistory::AddParameterHistory(const CHistoryItemList& earlier,
+                                               const CHistoryItemList& changes, int)
 {
     for (const QString& detail : CalibrationChangeDetails(tableStandards, earlier, changes))
-        emit HistoryUpdate(QStringLiteral("%1 - Modified %2").arg(CalibrationParameterWhat(), detail));
+        emit m_table.HistoryUpdate(
+            QStringLiteral("%1 - Modified %2").arg(CalibrationParameterWhat(), detail));
 }
 
 } // namespace StandardGrid

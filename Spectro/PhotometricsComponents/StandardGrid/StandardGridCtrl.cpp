@@ -7,6 +7,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardHistory.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardTableWrite.h"
 
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
@@ -99,6 +101,8 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     m_entryRows = rows.get();
     SetSampleRows(std::move(rows));
     SetRowOperations(std::make_unique<CStandardRowOperations>(*this));
+    SetStorage(std::make_unique<CStandardGridStorage>(*this));
+    SetHistory(std::make_unique<CStandardGridHistory>(*this, kKind.text, kKind.history));
 }
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;

@@ -8,7 +8,8 @@
 // installed framework parts: BlankCorrections() (its blanks: their corrections of the standards
 // after them) and CellEdits() (its user entry: typed texts, accepted cell edits and the
 // instrument's readings). A deletion of rows
-// (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
+// (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own; its
+// storage steps and history lines are its own subclasses of the framework's parts.
 // EntryRows() is the sample-row part it installs, and its deletion, clearing and restoring of rows
 // is its row-operation part (StandardRowOperations.h). OwnAutomation() is its automation part: the
 // framework's members it answers otherwise are its. The framework's other operations the table
@@ -92,8 +93,6 @@ public:
     // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
     // time hidden.
     BOOL CreateDefaultColumns() override;
-    // After the stored table is in place: its rows locked and its next standard as after a reading.
-    void AfterLoad() override { m_entryRows->InitEntryState(); }
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
@@ -101,10 +100,6 @@ public:
     // columns after the last wavelength (else concentration) column; factor and equation columns
     // after their own kind, else after the wavelength, else the concentration columns.
     int GetColumnInsertPosition(int kind, int freeColumn) override;
-    using CPhotoTblCtrl::AddParameterHistory;
-    // One "Calib. Param." line per changed item with a label.
-    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
-                             const PhotoTbl::CHistoryItemList& changes, int code) override;
     // ---- blanks ----
     // The corrections the blanks make of the standards after them.
     CStandardBlankCorrections& BlankCorrections()
@@ -131,13 +126,6 @@ public:
     // Where entry stands, and the rows of a table just read.
     CStandardEntryRows& EntryRows() { return *m_entryRows; }
     void FindNextRowToRead(int fromStart) override { m_entryRows->UpdateEntryState(fromStart != 0); }
-
-    // ---- storage ----
-    // A template keeps one row per standard (the single standard under a single-point
-    // calibration), an ordinary save may leave out unmeasured standards after asking; what is
-    // left out is back in the table on every way out.
-    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
-    QString WriteFailureText(BOOL columnData) const override;
 
 signals:
     void UnDeletedBlank(const QString& sampleId, short tablePos);

@@ -49,8 +49,8 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
 
 void CStandardCellEdits::AddSampleAtRow(const QString& name, short row)
 {
-    const QString type = m_table.GetNewRowTypeText();
-    m_table.TitledRows().PlaceSampleRow(name, row, m_table.GetSampleTypeFromText(type), true, [&] {
+    const QString type = m_table.Words().GetNewRowTypeText();
+    m_table.TitledRows().PlaceSampleRow(name, row, m_table.Words().GetSampleTypeFromText(type), true, [&] {
         if (CColumnNode* types = m_table.Model().FindColumnByType(colType))
             if (auto* cell = dynamic_cast<CTextCellBase*>(types->FindCell(name))) {
                 cell->m_strText = type;

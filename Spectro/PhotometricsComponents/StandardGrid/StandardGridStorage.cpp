@@ -1,4 +1,4 @@
-// The standards table in its host's storage; each write is a CStandardTableWrite.
+// The standards table's storage steps; each write is a CStandardTableWrite.
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardTableWrite.h"
 
@@ -6,16 +6,26 @@ namespace StandardGrid {
 
 using namespace PhotoTbl;
 
-HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
+CStandardGridStorage::CStandardGridStorage(CStandardGridCtrl& table)
+    : CTableStorage(table), m_standards(table)
+{
+}
+
+HRESULT CStandardGridStorage::SaveToStorage(IStorage* storage, BOOL)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
-    return CStandardTableWrite(*this).Write(storage);
+    return CStandardTableWrite(m_standards).Write(storage);
 }
 
-QString CStandardGridCtrl::WriteFailureText(BOOL columnData) const
+QString CStandardGridStorage::WriteFailureText(BOOL columnData) const
 {
-    return columnData ? QStringLiteral("StdCtl: WriteToStg().") : CPhotoTblCtrl::WriteFailureText(FALSE);
+    return columnData ? QStringLiteral("StdCtl: WriteToStg().") : CTableStorage::WriteFailureText(FALSE);
+}
+
+void CStandardGridStorage::AfterLoad()
+{
+    m_standards.EntryRows().InitEntryState();
 }
 
 } // namespace StandardGrid

@@ -157,7 +157,7 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         // The columns keep the texts too, so that a saved table reads back as it was shown.
         if (typePos >= 1 && !type.isEmpty())
             m_table.SampleRows().KeepRowText(colType, row, type);
-        m_table.Model().SetSampleType(sampleId, m_table.GetSampleTypeFromText(type));
+        m_table.Model().SetSampleType(sampleId, m_table.Words().GetSampleTypeFromText(type));
         if (blank)
             m_table.Blanks().StoreBlankSample(sampleId, row);
         for (const auto& [columnType, text] : {std::pair{colTime, time}, std::pair{colDate, date}})
@@ -184,7 +184,7 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         if (!blank)
             m_table.Equations().ComputeForCurveAll(sampleId, columnName, row, value);
         m_table.SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
-        m_table.Model().SetSampleType(sampleId, m_table.GetSampleTypeFromText(type));
+        m_table.Model().SetSampleType(sampleId, m_table.Words().GetSampleTypeFromText(type));
         if (m_table.RepeatState().m_nRepetitionCount < 2) {
             m_table.Grid()->AcceptRowCountToken(row);
             if (m_table.RowOperations().IsAutoFillSelected() && m_table.HasAllWavelengthReadings(row))

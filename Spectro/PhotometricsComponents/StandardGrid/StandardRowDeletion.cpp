@@ -48,7 +48,7 @@ void CStandardRowDeletion::recordDeletedRow(const QString& id, short at, short u
         m_table.EntryState().SetUndoPending(TRUE);
         m_table.Undo().RecordRowUndo(undoRow, 1, id);
         if (!blank)
-            m_table.AddRowHistory(id, historyDeleted);
+            m_table.History().AddRowHistory(id, historyDeleted);
     }
 }
 
@@ -71,7 +71,7 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
         const QString id = m_table.View().SampleIdAtRow(r);
         m_table.SampleRows().DeleteSample(id);
         m_gone.insert(ROWCOL(r));
-        m_table.AddRowHistory(id, historyDeleted);
+        m_table.History().AddRowHistory(id, historyDeleted);
     };
     for (const QString& id : ids) {
         const short at = id.isEmpty() ? short(-1) : m_table.Model().GetRowPosBySampleIdName(id);

@@ -1,4 +1,5 @@
-// One write of the standards table to its host's storage: a template keeps one row per standard
+// The storage steps of the standards table (CStandardGridStorage), and one write of the table to its
+// host's storage (CStandardTableWrite): a template keeps one row per standard
 // (or the single standard of a single-point calibration), an ordinary save may leave out
 // unmeasured standards, a template without rows writes none.
 //
@@ -10,12 +11,29 @@
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/CellPositions.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 
 #include <QStringList>
 
 namespace StandardGrid {
 
 class CStandardGridCtrl;
+
+class CStandardGridStorage : public PhotoTbl::CTableStorage {
+public:
+    explicit CStandardGridStorage(CStandardGridCtrl& table);
+
+    // A template keeps one row per standard (the single standard under a single-point
+    // calibration), an ordinary save may leave out unmeasured standards after asking; what is
+    // left out is back in the table on every way out.
+    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
+    QString WriteFailureText(BOOL columnData) const override;
+    // After the stored table is in place: its rows locked and its next standard as after a reading.
+    void AfterLoad() override;
+
+private:
+    CStandardGridCtrl& m_standards;
+};
 
 class CStandardTableWrite {
 public:

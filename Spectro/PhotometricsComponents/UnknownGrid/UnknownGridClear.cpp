@@ -87,7 +87,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             if (CSampleIDColNode* ids = sampleIdColumn())
                 ids->SetDefaultCurrentSample();
         if (held)
-            AddHistoryText(historyClearedAll, tableString(IDS_ROW_DATA));
+            History().AddHistoryText(historyClearedAll, tableString(IDS_ROW_DATA));
         Grid()->SetCurrentCell(1, 1);
         m_bClearingRows = 0;
     }
@@ -100,13 +100,6 @@ void CUnknownRowOperations::ClearTableSettings(BOOL full)
     CTableRowOperations::ClearTableSettings(full);
     if (full)
         emit m_table.BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
-}
-
-void CUnknownGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
-                                           int code)
-{
-    for (const QString& line : ParameterHistoryLines(earlier, changes))
-        History().Send(code, QString(), line);
 }
 
 } // namespace UnknownGrid

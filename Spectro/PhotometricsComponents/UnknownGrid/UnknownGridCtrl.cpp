@@ -6,7 +6,9 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/ParameterHistory.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridPages.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStorage.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
 #include "Common/TevUtil/MessageService.h"
@@ -80,6 +82,8 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     auto automation = std::make_unique<CUnknownGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
     m_automation = automation.get();
     SetTitledAutomation(std::move(automation));
+    SetStorage(std::make_unique<CUnknownGridStorage>(*this));
+    SetHistory(std::make_unique<CUnknownGridHistory>(*this, kKind.text, kKind.history));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;

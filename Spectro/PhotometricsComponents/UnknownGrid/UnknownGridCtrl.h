@@ -7,13 +7,13 @@
 // UnknownAutomation() (its own automation members, IUnknownGrid.h), Results() (the derived result
 // columns and their automation members), StatisticsRows() (the statistics column's mean and SD
 // rows), its equations part (EquationEvaluation.h: its evaluation of equation columns, its blank
-// and complete rows, the host's calibration and equation settings; installed as Equations()), the
-// walk to the next row to read (NextRowWalk.h) and what a template write leaves out
-// (PostAnalysisRows.h); it installs its own user entry too (UnknownEntry(), UnknownUserEntry.h:
-// typed texts and the instrument's readings), blanks (UnknownBlanks.h: corrections of the rows
-// after a blank) and row parts (UnknownUndo.h, UnknownRowOperations.h, UnknownSampleRows.h). Its
-// dispatch rows call the parts; the framework operations it overrides hand their work to them.
-// UnknownAutomation() is its automation part: the framework's members it answers otherwise are its.
+// and complete rows, the host's calibration and equation settings; installed as Equations()) and
+// the walk to the next row to read (NextRowWalk.h); it installs its own user entry too
+// (UnknownEntry(), UnknownUserEntry.h: typed texts and the instrument's readings), blanks
+// (UnknownBlanks.h: corrections of the rows after a blank), row parts (UnknownUndo.h,
+// UnknownRowOperations.h, UnknownSampleRows.h), storage steps (UnknownGridStorage.h, which puts
+// aside what a template write leaves out) and history lines. Its dispatch rows call the parts;
+// the framework operations it overrides hand their work to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -23,7 +23,6 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/EquationEvaluation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/NextRowWalk.h"
-#include "Spectro/PhotometricsComponents/UnknownGrid/PostAnalysisRows.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumns.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/StatisticsRows.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
@@ -98,7 +97,6 @@ public:
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
 
     void UpdateColumnsToDigitFormat(int places) override;
-    void AfterLoad() override;
 
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
     // The current entry row becomes the last measured row (from the start or from the current
@@ -107,27 +105,12 @@ public:
     // Row 1 changes nothing.
     long UpdateFactorColumnsForRepeats(short row) override;
 
-    // ---- saving and loading ----
-    // The table into a host storage: a normal save (asking about unmeasured samples at the end),
-    // or a template with or without sample IDs. The live table is the same afterwards, whatever
-    // the write answered.
-    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
+    // ---- saving and loading (the steps are its storage part's, UnknownGridStorage.h) ----
     // The framework's write; statistics inputs refreshed first.
     HRESULT WriteToStg(IStorage* storage);
-    BOOL WritesModifiedColumn(PhotoTbl::CColumnNode& column) override;
-    QString WriteFailureText(BOOL columnData) const override;
     // Trailing samples to drop before a normal save: how many are kept (position); TRUE when some
     // are dropped, FALSE when none are or the user declined (result E_ABORT).
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
-    // With repeats (the framework's ConfirmUnmeasuredSamples): averages and blanks keep their
-    // samples with the rows after them, and result rows are kept; they are computed, never read.
-    UnreadRow UnreadRowRule(short type) const override
-    {
-        if (type == PhotoTbl::sampleAverage || type == PhotoTbl::sampleBlank || type == 9)
-            return UnreadRow::KeepWithItsRows;
-        return type == kMeanRowType || type == kSDRowType ? UnreadRow::Keep : UnreadRow::Drop;
-    }
-    long RemovePostAnalysisRowsFromTemplateFile() override { return m_postAnalysis.SetAside(); }
     BOOL CreateDefaultColumns() override;
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
@@ -148,12 +131,6 @@ public:
     // While ClearAllRows deletes the rows (a recalculation then leaves the host's notice to it).
     bool IsClearingRows() const { return m_bClearingRows != 0; }
 
-    // ---- history ----
-    using CPhotoTblCtrl::AddParameterHistory;
-    // One line per changed calibration item, with its earlier and its new value.
-    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
-                             const PhotoTbl::CHistoryItemList& changes, int code) override;
-
 signals:
     void DeletedStatsColumn(const QString& name);
     void UnDeletedStatsColumn(const QString& name);
@@ -168,14 +145,12 @@ private:
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
     bool repeatGroupComplete(short row);
 
-    // After a data file with repeats: the stem, names and number of a group still being read.
-    void rebuildRepeatState();
     BYTE m_bClearingRows = 0;
     CUnknownGridAutomation* m_automation = nullptr; // installed as the automation part
     CNextRowWalk m_walk{*this};
     CResultColumns m_results{*this};
     CStatisticsRows m_statistics{*this};
-    CPostAnalysisRows m_postAnalysis{*this};
+
 };
 
 } // namespace UnknownGrid

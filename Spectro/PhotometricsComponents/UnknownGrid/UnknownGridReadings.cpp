@@ -152,7 +152,7 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
         // The fixed columns keep the texts too, so that a saved table reads back as it was shown.
         if (typePos >= 1 && !type.isEmpty())
             m_table.SampleRows().KeepRowText(colType, row, type);
-        const short sampleType = m_table.GetSampleTypeFromText(type);
+        const short sampleType = m_table.Words().GetSampleTypeFromText(type);
         m_table.Model().SetSampleType(sampleId, sampleType);
         if (plainBlank)
             m_table.Blanks().StoreBlankSample(sampleId, row);

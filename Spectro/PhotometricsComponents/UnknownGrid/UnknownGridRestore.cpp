@@ -108,7 +108,7 @@ void CUnknownSampleRows::ShowRestoredSampleRow(const QString& sampleId, short ro
         }
         QString text = m_table.Blanks().ShownCellText(column, sampleId, row);
         if (column.m_nColumnType == colType && text.isEmpty())
-            text = m_table.GetSampleTypeText(type);
+            text = m_table.Words().GetSampleTypeText(type);
         double value = kInvalidValue;
         const bool valid = ParseNumber(text, value) && isValidValue(value);
         const short kind = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;

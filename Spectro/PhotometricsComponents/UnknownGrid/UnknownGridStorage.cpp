@@ -6,7 +6,7 @@
 // The driver takes samples and columns out of the live table only for the write; a guard puts
 // them back on every way out (a refused question, a failed write, an exception), so the open
 // document is never left reduced.
-#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStorage.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/CellPositions.h"
@@ -15,6 +15,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
 #include <QScopeGuard>
 
@@ -75,189 +76,207 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     return first.isEmpty() || Storage().ConfirmLeavingOut(first, ids[last - 1], result);
 }
 
-HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
-{
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    const int state = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
-    const QStringList ids = tableSampleIds();
-    const int count = int(ids.size());
-    CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
-    const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
-    bool prepared = false;
-    const BOOL events = EntryState().GetEventFlag();
-    // Only a template with IDs moves samples up into the places of the rows it leaves out.
-    const CCellPositions positions(Columns(), state == 1 ? ids : QStringList());
-
-    // Whatever is taken out below comes back here, on every way out of this function.
-    const auto restore = qScopeGuard([&] {
-        EntryState().SetEventFlag(FALSE);
-        m_postAnalysis.Restore(1, 0, {}, 0);
-        TitledRows().RestoreAfterWrite(ids, positions, prepared, entryRows);
-        EntryState().SetEventFlag(events);
-    });
-    // The live table does not change, so the host hears of no deleted rows or columns.
-    EntryState().SetEventFlag(FALSE);
-
-    if (state == 1) {
-        if (RepeatState().m_nRepetitionCount > 1) {
-            Storage().DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
-            // The samples left stand in the template's first rows, one after the other.
-            short position = 1;
-            for (const QString& id : ids)
-                if (idColumn && idColumn->FindCell(id))
-                    Model().MoveSampleCells(id, position++);
-        }
-        int remaining = 0;
-        for (const QString& id : ids)
-            remaining += idColumn && idColumn->FindCell(id) != nullptr;
-        const long removed = RemovePostAnalysisRowsFromTemplateFile();
-        const int rows = remaining - int(removed);
-        if (Grid())
-            Grid()->SetEntryRowCount(short(rows + (rows == int(removed) ? 1 : 0)));
-    } else if (state == 0 && EntryState().CheckCompletedSamples()) {
-        int kept = 0;
-        HRESULT result = S_OK;
-        const BOOL drop = RepeatState().m_nRepetitionCount < 2
-                              ? ConfirmUnmeasuredTail(count, kept, ids, result)
-                              : Storage().ConfirmUnmeasuredSamples(count, kept, ids, result);
-        if (result == E_ABORT)
-            return E_ABORT;
-        Storage().ResetSaveState();
-        Undo().ResetUndoState();
-        if (drop) {
-            if (kept == 0) {
-                Storage().PrepareSaveState(0, FALSE);
-                prepared = true;
-            }
-            for (int i = kept; i < count; ++i) {
-                SampleRows().DeleteSample(ids[i]);
-                AddRowHistory(ids[i], historyNotSaved);
-            }
-            if (Grid())
-                Grid()->SetEntryRowCount(short(kept));
-        } else {
-            if (count == 0) {
-                Storage().PrepareSaveState(0, FALSE);
-                prepared = true;
-            }
-            if (Grid())
-                Grid()->SetEntryRowCount(short(count));
-        }
-    } else if (state == 2 && Grid()) {
-        Grid()->SetEntryRowCount(1);
-    }
-    EntryState().SetEventFlag(events);
-    const HRESULT hr = WriteToStg(storage);
-    Automation().CheckForCompletedSamples(FALSE);
-    return hr;
-}
-
 HRESULT CUnknownGridCtrl::WriteToStg(IStorage* storage)
 {
     m_statistics.RefreshStatisticsInputs(FALSE);
     return Storage().WriteToStg(storage);
 }
 
-QString CUnknownGridCtrl::WriteFailureText(BOOL columnData) const
+// ---- the table's storage steps ----
+
+CUnknownGridStorage::CUnknownGridStorage(CUnknownGridCtrl& table)
+    : CTableStorage(table), m_unknown(table), m_postAnalysis(table)
 {
-    return columnData ? QStringLiteral("UnkCtl: WriteToStg().") : CPhotoTblCtrl::WriteFailureText(FALSE);
 }
 
-BOOL CUnknownGridCtrl::WritesModifiedColumn(CColumnNode& column)
+HRESULT CUnknownGridStorage::SaveToStorage(IStorage* storage, BOOL)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    const int state = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
+    const QStringList ids = m_unknown.tableSampleIds();
+    const int count = int(ids.size());
+    CColumnNode* idColumn = m_unknown.Model().FindColumnByType(colSampleId);
+    const short entryRows = m_unknown.Grid() ? m_unknown.Grid()->GetEntryRowCount() : short(0);
+    bool prepared = false;
+    const BOOL events = m_unknown.EntryState().GetEventFlag();
+    // Only a template with IDs moves samples up into the places of the rows it leaves out.
+    const CCellPositions positions(m_unknown.Columns(), state == 1 ? ids : QStringList());
+
+    // Whatever is taken out below comes back here, on every way out of this function.
+    const auto restore = qScopeGuard([&] {
+        m_unknown.EntryState().SetEventFlag(FALSE);
+        m_postAnalysis.Restore(1, 0, {}, 0);
+        m_unknown.TitledRows().RestoreAfterWrite(ids, positions, prepared, entryRows);
+        m_unknown.EntryState().SetEventFlag(events);
+    });
+    // The live table does not change, so the host hears of no deleted rows or columns.
+    m_unknown.EntryState().SetEventFlag(FALSE);
+
+    if (state == 1) {
+        if (m_unknown.RepeatState().m_nRepetitionCount > 1) {
+            DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
+            // The samples left stand in the template's first rows, one after the other.
+            short position = 1;
+            for (const QString& id : ids)
+                if (idColumn && idColumn->FindCell(id))
+                    m_unknown.Model().MoveSampleCells(id, position++);
+        }
+        int remaining = 0;
+        for (const QString& id : ids)
+            remaining += idColumn && idColumn->FindCell(id) != nullptr;
+        const long removed = RemovePostAnalysisRowsFromTemplateFile();
+        const int rows = remaining - int(removed);
+        if (m_unknown.Grid())
+            m_unknown.Grid()->SetEntryRowCount(short(rows + (rows == int(removed) ? 1 : 0)));
+    } else if (state == 0 && m_unknown.EntryState().CheckCompletedSamples()) {
+        int kept = 0;
+        HRESULT result = S_OK;
+        const BOOL drop = m_unknown.RepeatState().m_nRepetitionCount < 2
+                              ? m_unknown.ConfirmUnmeasuredTail(count, kept, ids, result)
+                              : ConfirmUnmeasuredSamples(count, kept, ids, result);
+        if (result == E_ABORT)
+            return E_ABORT;
+        ResetSaveState();
+        m_unknown.Undo().ResetUndoState();
+        if (drop) {
+            if (kept == 0) {
+                PrepareSaveState(0, FALSE);
+                prepared = true;
+            }
+            for (int i = kept; i < count; ++i) {
+                m_unknown.SampleRows().DeleteSample(ids[i]);
+                m_unknown.History().AddRowHistory(ids[i], historyNotSaved);
+            }
+            if (m_unknown.Grid())
+                m_unknown.Grid()->SetEntryRowCount(short(kept));
+        } else {
+            if (count == 0) {
+                PrepareSaveState(0, FALSE);
+                prepared = true;
+            }
+            if (m_unknown.Grid())
+                m_unknown.Grid()->SetEntryRowCount(short(count));
+        }
+    } else if (state == 2 && m_unknown.Grid()) {
+        m_unknown.Grid()->SetEntryRowCount(1);
+    }
+    m_unknown.EntryState().SetEventFlag(events);
+    const HRESULT hr = m_unknown.WriteToStg(storage);
+    m_unknown.Automation().CheckForCompletedSamples(FALSE);
+    return hr;
+}
+
+QString CUnknownGridStorage::WriteFailureText(BOOL columnData) const
+{
+    return columnData ? QStringLiteral("UnkCtl: WriteToStg().") : CTableStorage::WriteFailureText(FALSE);
+}
+
+BOOL CUnknownGridStorage::WritesModifiedColumn(CColumnNode& column)
 {
     // An external data set holds the file's values as they are; it has no corrected form.
-    return column.m_nColumnKind != kindExternalData && CPhotoTblCtrl::WritesModifiedColumn(column);
+    return column.m_nColumnKind != CUnknownGridCtrl::kindExternalData &&
+           CTableStorage::WritesModifiedColumn(column);
+}
+
+CTableStorage::UnreadRow CUnknownGridStorage::UnreadRowRule(short type) const
+{
+    if (type == sampleAverage || type == sampleBlank || type == kBlankAverageType)
+        return UnreadRow::KeepWithItsRows;
+    return type == CUnknownGridCtrl::kMeanRowType || type == CUnknownGridCtrl::kSDRowType ? UnreadRow::Keep
+                                                                                          : UnreadRow::Drop;
 }
 
 // ---- loading ----
 
-void CUnknownGridCtrl::rebuildRepeatState()
+void CUnknownGridStorage::rebuildRepeatState()
 {
-    RepeatRows().ClearRepeatData(FALSE);
+    m_unknown.RepeatRows().ClearRepeatData(FALSE);
     bool hasWavelength = false;
-    for (const auto& c : Columns())
+    for (const auto& c : m_unknown.Columns())
         hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
-    if (!Grid() || !hasWavelength)
+    if (!m_unknown.Grid() || !hasWavelength)
         return;
     const auto isRepeat = [this](short row) {
-        const short type = SampleRows().GetSampleIDType(row);
-        return (type == sampleRepeat || type == sampleBlankRepeat) && HasAllWavelengthReadings(row);
+        const short type = m_unknown.SampleRows().GetSampleIDType(row);
+        return (type == sampleRepeat || type == sampleBlankRepeat) && m_unknown.HasAllWavelengthReadings(row);
     };
     // The file keeps the repeat number; the group it belongs to is the run of read repeats that
     // ends the table's readings.
     short last = 0;
-    for (short row = 1; row <= View().LastShownRow(); ++row)
-        if (!View().SampleIdAtRow(row).isEmpty() && SampleRows().GetSampleIDType(row) != sampleNone &&
-            HasAllWavelengthReadings(row))
+    for (short row = 1; row <= m_unknown.View().LastShownRow(); ++row)
+        if (!m_unknown.View().SampleIdAtRow(row).isEmpty() &&
+            m_unknown.SampleRows().GetSampleIDType(row) != sampleNone &&
+            m_unknown.HasAllWavelengthReadings(row))
             last = row;
     if (last < 1 || !isRepeat(last))
         return;
-    const QString stem = CTableRepeatState::BaseSampleName(View().SampleIdAtRow(last));
+    const QString stem = CTableRepeatState::BaseSampleName(m_unknown.View().SampleIdAtRow(last));
     QStringList names;
-    for (short row = last;
-         row >= 1 && isRepeat(row) && CTableRepeatState::BaseSampleName(View().SampleIdAtRow(row)) == stem;
+    for (short row = last; row >= 1 && isRepeat(row) &&
+                           CTableRepeatState::BaseSampleName(m_unknown.View().SampleIdAtRow(row)) == stem;
          --row)
-        names.prepend(View().SampleIdAtRow(row));
-    if (names.size() >= RepeatState().m_nRepetitionCount)
+        names.prepend(m_unknown.View().SampleIdAtRow(row));
+    if (names.size() >= m_unknown.RepeatState().m_nRepetitionCount)
         return;
-    RepeatState().SetCurrentStem(stem);
-    RepeatState().SetCurrentRepeat(1);
+    m_unknown.RepeatState().SetCurrentStem(stem);
+    m_unknown.RepeatState().SetCurrentRepeat(1);
     for (const QString& name : std::as_const(names))
-        RepeatRows().RecordRepeat(name);
+        m_unknown.RepeatRows().RecordRepeat(name);
 }
 
-void CUnknownGridCtrl::AfterLoad()
+void CUnknownGridStorage::AfterLoad()
 {
     const LONG kind = SaveState().GetTemplateMode();
-    if (Grid()) {
+    if (m_unknown.Grid()) {
         if (kind == 1 || kind == 2)
-            CloseColumnGaps(*Grid(), Model(), View().ColumnLayout());
+            CloseColumnGaps(*m_unknown.Grid(), m_unknown.Model(), m_unknown.View().ColumnLayout());
         if (kind == 0) {
-            EntryState().SetRecalculationPending(TRUE);
-            if (RepeatState().m_nRepetitionCount > 1)
+            m_unknown.EntryState().SetRecalculationPending(TRUE);
+            if (m_unknown.RepeatState().m_nRepetitionCount > 1)
                 rebuildRepeatState();
-            if (View().SampleIdAtRow(1).isEmpty()) {
-                EntryState().m_bTableEmpty = TRUE;
-                RepeatState().SetCurrentEntryRow(0);
+            if (m_unknown.View().SampleIdAtRow(1).isEmpty()) {
+                m_unknown.EntryState().m_bTableEmpty = TRUE;
+                m_unknown.RepeatState().SetCurrentEntryRow(0);
             } else {
-                EntryState().m_bHasRowData = TRUE;
+                m_unknown.EntryState().m_bHasRowData = TRUE;
             }
-            RecheckExcludedBlanks();
-            m_statistics.RefreshStatisticsInputs(TRUE);
-            if (EntryState().GetDataAcquireMode() == 0) {
+            m_unknown.RecheckExcludedBlanks();
+            m_unknown.StatisticsRows().RefreshStatisticsInputs(TRUE);
+            if (m_unknown.EntryState().GetDataAcquireMode() == 0) {
                 // Typed tables read no next sample: row 1 keeps only its number.
-                const QString header = Grid()->GetValueRowCol(1, 0);
+                const QString header = m_unknown.Grid()->GetValueRowCol(1, 0);
                 if (const qsizetype mark = header.indexOf(tableString(IDS_NEXT_SAMPLE_MARK)); mark >= 0)
-                    View().SetRowHeaderText(1, header.left(std::max<qsizetype>(0, mark - 1)));
+                    m_unknown.View().SetRowHeaderText(1, header.left(std::max<qsizetype>(0, mark - 1)));
             }
         } else if (kind == 2) {
-            EntryState().m_bHaveMeasurement = FALSE;
-            RepeatState().SetCurrentEntryRow(0);
+            m_unknown.EntryState().m_bHaveMeasurement = FALSE;
+            m_unknown.RepeatState().SetCurrentEntryRow(0);
         } else if (kind == 1) {
             QStringList names;
-            Model().GetSampleIdNames(names);
+            m_unknown.Model().GetSampleIdNames(names);
             for (const QString& id : names)
-                Model().SetSampleType(id, sampleNone);
-            EntryState().m_bHasRowData = !names.isEmpty();
+                m_unknown.Model().SetSampleType(id, sampleNone);
+            m_unknown.EntryState().m_bHasRowData = !names.isEmpty();
             // A run of the template starts at its first sample, wherever the cursor stood.
             ROWCOL row = 0, col = 0;
-            if (!Grid()->GetCurrentCell(row, col) || col < 1)
+            if (!m_unknown.Grid()->GetCurrentCell(row, col) || col < 1)
                 col = 1;
-            Grid()->SetCurrentCell(1, col);
+            m_unknown.Grid()->SetCurrentCell(1, col);
         }
-        FindNextRowToRead(0);
+        m_unknown.FindNextRowToRead(0);
         // The grid shows the stored cells in their columns' plain styles: rows read before the
         // save are locked as they were, and a template's rows open what a run may type.
-        const short lockedRows = kind == 1   ? short(Grid()->GetRowCount())
-                                 : kind == 0 ? RepeatState().m_nCurrentEntryRow
+        const short lockedRows = kind == 1   ? short(m_unknown.Grid()->GetRowCount())
+                                 : kind == 0 ? m_unknown.RepeatState().m_nCurrentEntryRow
                                              : 0;
         for (short row = 1; row <= lockedRows; ++row)
-            if (const QString id = View().SampleIdAtRow(row); !id.isEmpty())
-                SampleRows().MakeCellsEditable(id, row);
-        if (kind == 0 && EntryState().GetDataAcquireMode() == 1 && RowOperations().IsAutoFillSelected())
-            AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1),
-                              RepeatState().m_nRepetitionCount > 1);
+            if (const QString id = m_unknown.View().SampleIdAtRow(row); !id.isEmpty())
+                m_unknown.SampleRows().MakeCellsEditable(id, row);
+        if (kind == 0 && m_unknown.EntryState().GetDataAcquireMode() == 1 &&
+            m_unknown.RowOperations().IsAutoFillSelected())
+            m_unknown.AutoFillSampleIds(short(m_unknown.RepeatState().m_nCurrentEntryRow + 1),
+                                        m_unknown.RepeatState().m_nRepetitionCount > 1);
     }
     SaveState().m_nTemplateMode = -1;
 }

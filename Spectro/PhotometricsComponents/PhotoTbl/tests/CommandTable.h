@@ -22,10 +22,9 @@ public:
     {
         SetRowOperations(std::make_unique<Restoring>(*this));
         SetSampleRows(std::make_unique<Showing>(*this));
-    }
-    void AddRowHistory(const QString& text, int kind) override
-    {
-        history.append(QStringLiteral("%1 %2").arg(kind).arg(text));
+        RecordRowHistory([this](const QString& text, int type) {
+            history.append(QStringLiteral("%1 %2").arg(type).arg(text));
+        });
     }
     QStringList history;
 

@@ -23,9 +23,10 @@ public:
     }
 };
 
-class StoringTable : public TestTable {
+// The test table's types and the repeat rows' ones.
+class StoringWords : public TestWords {
 public:
-    StoringTable() { SetUserEntry(std::make_unique<StoringTableEntry>(*this)); }
+    using TestWords::TestWords;
     short GetSampleTypeFromText(const QString& text) const override
     {
         using namespace PhotoTbl;
@@ -35,7 +36,16 @@ public:
             return sampleStdDev;
         if (text == QLatin1String("Std-ErrMean"))
             return sampleStdErr;
-        return TestTable::GetSampleTypeFromText(text);
+        return TestWords::GetSampleTypeFromText(text);
+    }
+};
+
+class StoringTable : public TestTable {
+public:
+    StoringTable()
+    {
+        SetUserEntry(std::make_unique<StoringTableEntry>(*this));
+        SetWords(std::make_unique<StoringWords>(*this));
     }
 };
 

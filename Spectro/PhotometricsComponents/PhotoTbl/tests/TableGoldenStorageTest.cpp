@@ -334,7 +334,7 @@ QByteArray save(CTitledTableCtrl* t, const Case& c)
     ComPtr<IStorage> storage;
     EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), kCreate, 0, storage.put()), S_OK);
     EXPECT_EQ(t->Automation().SaveAsTemplate(c.asTemplate, c.withIds), 0);
-    EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    EXPECT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(storage->Commit(STGC_DEFAULT), S_OK);
     return goldenText(storage.get());
 }

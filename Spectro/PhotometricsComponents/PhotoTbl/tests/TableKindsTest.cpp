@@ -116,13 +116,13 @@ TEST(TableKinds, NewAndRepeatRowsAreTypedInTheTablesOwnWords)
         const QString newRow = QLatin1String(kind.newRow);
         const QString repeatRow = QLatin1String(kind.repeatRow);
         t->RepeatState().SetRepetitionCount(1);
-        EXPECT_EQ(t->GetNewRowTypeText(), newRow);
+        EXPECT_EQ(t->Words().GetNewRowTypeText(), newRow);
         t->RepeatState().SetRepetitionCount(2);
-        EXPECT_EQ(t->GetNewRowTypeText(), repeatRow);
-        EXPECT_EQ(t->GetRepeatTypeText(), repeatRow);
-        EXPECT_EQ(t->GetSampleTypeText(PhotoTbl::sampleRepeat), repeatRow);
-        EXPECT_EQ(t->GetSampleTypeFromText(repeatRow.toLower()), PhotoTbl::sampleRepeat);
-        EXPECT_EQ(t->GetSampleTypeFromText(QStringLiteral("no such word")), PhotoTbl::sampleNone);
+        EXPECT_EQ(t->Words().GetNewRowTypeText(), repeatRow);
+        EXPECT_EQ(t->Words().GetRepeatTypeText(), repeatRow);
+        EXPECT_EQ(t->Words().GetSampleTypeText(PhotoTbl::sampleRepeat), repeatRow);
+        EXPECT_EQ(t->Words().GetSampleTypeFromText(repeatRow.toLower()), PhotoTbl::sampleRepeat);
+        EXPECT_EQ(t->Words().GetSampleTypeFromText(QStringLiteral("no such word")), PhotoTbl::sampleNone);
     }
 }
 
@@ -140,6 +140,38 @@ TEST(TableKinds, APrintoutLeavesOutTheGridsHeaderRowWhereTheKindSays)
         EXPECT_EQ(rect.top(), kind.printsBelowHeaderRow ? t->Grid()->GetRowHeight(0) : 0);
         EXPECT_EQ(rect.bottom(), t->rect().bottom());
         EXPECT_EQ(rect.width(), 400);
+    }
+}
+
+TEST(TableKinds, ASaveThatDropsUnreadSamplesKeepsTheRowsEachKindComputes)
+{
+    using PhotoTbl::CTableStorage;
+    using Rule = CTableStorage::UnreadRow;
+    struct Case {
+        size_t kind; // in kKinds
+        short type;
+        Rule rule;
+    } cases[] = {
+        // The standards table keeps the framework's rule.
+        {0, PhotoTbl::sampleAverage, Rule::KeepWithItsRows},
+        {0, PhotoTbl::kBlankAverageType, Rule::KeepWithItsRows},
+        {0, PhotoTbl::sampleBlank, Rule::Drop},
+        {0, PhotoTbl::sampleStatMean, Rule::Drop},
+        // The unknown table's blanks keep their rows, its statistics rows are computed.
+        {1, PhotoTbl::sampleBlank, Rule::KeepWithItsRows},
+        {1, PhotoTbl::sampleAverage, Rule::KeepWithItsRows},
+        {1, PhotoTbl::sampleStatMean, Rule::Keep},
+        {1, PhotoTbl::sampleStatStdDev, Rule::Keep},
+        {1, PhotoTbl::sampleRepeat, Rule::Drop},
+        // The SEP table's result row is computed.
+        {2, SepGrid::sampleSepResult, Rule::Keep},
+        {2, PhotoTbl::sampleAverage, Rule::KeepWithItsRows},
+        {2, SepGrid::sampleValidation, Rule::Drop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kKinds[c.kind].name);
+        Held held(kKinds[c.kind].make());
+        EXPECT_EQ(held.t->Storage().UnreadRowRule(c.type), c.rule) << c.type;
     }
 }
 

@@ -18,13 +18,23 @@ namespace TableLifeCycleTesting {
 // A table whose save answers as told.
 class SavingTable : public TestTable {
 public:
-    HRESULT SaveToStorage(IStorage* storage, BOOL same) override
-    {
-        ++saves;
-        return fail ? STG_E_WRITEFAULT : TestTable::SaveToStorage(storage, same);
-    }
+    SavingTable() { SetStorage(std::make_unique<FailingStorage>(*this)); }
     bool fail = false;
     int saves = 0;
+
+private:
+    class FailingStorage : public TestStorage {
+    public:
+        explicit FailingStorage(SavingTable& table) : TestStorage(table), m_saving(table) {}
+        HRESULT SaveToStorage(IStorage* storage, BOOL same) override
+        {
+            ++m_saving.saves;
+            return m_saving.fail ? STG_E_WRITEFAULT : TestStorage::SaveToStorage(storage, same);
+        }
+
+    private:
+        SavingTable& m_saving;
+    };
 };
 
 struct Held {

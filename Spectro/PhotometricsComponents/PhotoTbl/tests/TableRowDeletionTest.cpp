@@ -31,10 +31,12 @@ private:
 
 class HistoryTable : public TestTable {
 public:
-    HistoryTable() { SetUndo(std::make_unique<RecordingUndo>(*this, undo)); }
-    void AddRowHistory(const QString& id, int kind) override
+    HistoryTable()
     {
-        history.append(QStringLiteral("%1:%2").arg(id).arg(kind));
+        SetUndo(std::make_unique<RecordingUndo>(*this, undo));
+        RecordRowHistory([this](const QString& id, int kind) {
+            history.append(QStringLiteral("%1:%2").arg(id).arg(kind));
+        });
     }
     QStringList history, undo;
 };

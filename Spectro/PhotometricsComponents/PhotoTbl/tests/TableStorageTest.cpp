@@ -8,6 +8,7 @@
 #include "TestTable.h"
 
 #include <QDir>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(TableStorage, SavedTableLoadsWithTheSameColumnsRowsAndSettings)
     Held a;
     fill(*a.t);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(a->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
     Held b;
     ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
@@ -236,7 +237,7 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     a->SetHaveMeasurement(TRUE);
     a->Automation().SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->SaveToStorage(storage.get(), FALSE), S_OK);
+    ASSERT_EQ(a->Storage().SaveToStorage(storage.get(), FALSE), S_OK);
     EXPECT_TRUE(a->Automation().HaveMeasuredData()); // the live table gets it back
     EXPECT_EQ(a->SaveState().GetTemplateMode(), 2);
     EXPECT_EQ(elementNames(subStorage(storage.get(), QStringLiteral("Column Data")).get()),
@@ -313,7 +314,7 @@ TEST(TableStorage, LoadedAndSavedBeforeTheWindowKeepsItsColumns)
     Held a;
     fill(*a.t);
     ComPtr<IStorage> first = memoryStorage();
-    ASSERT_EQ(a->SaveToStorage(first.get(), TRUE), S_OK);
+    ASSERT_EQ(a->Storage().SaveToStorage(first.get(), TRUE), S_OK);
 
     Held b(false);
     ASSERT_EQ(b->Load(first.get()), S_OK);
@@ -340,6 +341,47 @@ TEST(TableStorage, WriteFailuresAreReported)
     ComPtr<IStorage> storage = memoryStorage();
     EXPECT_EQ(a->Storage().WriteToStg(storage.get()), STG_E_WRITEFAULT);
     EXPECT_FALSE(messages.messages().isEmpty());
+}
+
+// The framework's own parts, before a table installs its own: a save writes nothing, the words
+// know no row type and the history sends no line.
+TEST(TableStorage, TheFrameworksPartsAnswerNeutrally)
+{
+    Held held;
+    CTableStorage storage(*held.t);
+    ComPtr<IStorage> file = memoryStorage();
+    EXPECT_EQ(storage.SaveToStorage(file.get(), TRUE), 1);
+    EXPECT_TRUE(elementNames(file.get()).isEmpty());
+    EXPECT_EQ(storage.RemovePostAnalysisRowsFromTemplateFile(), 0);
+    struct Rule {
+        short type;
+        CTableStorage::UnreadRow rule;
+    } rules[] = {{sampleAverage, CTableStorage::UnreadRow::KeepWithItsRows},
+                 {kBlankAverageType, CTableStorage::UnreadRow::KeepWithItsRows},
+                 {sampleUnknown, CTableStorage::UnreadRow::Drop},
+                 {sampleBlank, CTableStorage::UnreadRow::Drop},
+                 {sampleStatMean, CTableStorage::UnreadRow::Drop}};
+    for (const Rule& r : rules)
+        EXPECT_EQ(storage.UnreadRowRule(r.type), r.rule) << r.type;
+
+    CTableWords words(*held.t);
+    EXPECT_EQ(words.GetControlName(), QStringLiteral("PhotoTblCtrl"));
+    EXPECT_EQ(words.GetPropertiesObjectName(), QString());
+    EXPECT_EQ(words.GetSampleTypeText(sampleUnknown), QString());
+    EXPECT_EQ(words.GetSampleTypeFromText(QStringLiteral("Unknown")), -1);
+    EXPECT_EQ(words.GetRepeatTypeText(), QString());
+    EXPECT_EQ(words.GetNewRowTypeText(), QString());
+
+    CTableHistory history(*held.t);
+    QSignalSpy lines(held.t, &CPhotoTblCtrl::HistoryUpdate);
+    history.AddRowHistory(QStringLiteral("S1"), historyDeleted);
+    history.AddColumnHistory(QStringLiteral("A500"), historyAdded);
+    history.AddHistoryText(historyClearedAll, QStringLiteral("Row Data"));
+    CHistoryItemList earlier, changes;
+    earlier.SetAt(26, QStringLiteral("1"));
+    changes.SetAt(26, QStringLiteral("2"));
+    history.AddParameterHistory(earlier, changes, historyModified);
+    EXPECT_EQ(lines.count(), 0);
 }
 
 } // namespace TableStorageTesting

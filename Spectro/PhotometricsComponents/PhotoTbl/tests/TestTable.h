@@ -32,10 +32,12 @@ private:
     QStringList& m_calls;
 };
 
-class TestTable : public PhotoTbl::CPhotoTblCtrl {
-public:
-    explicit TestTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr);
+class TestTable;
 
+// The sample types the test table uses, and its name.
+class TestWords : public PhotoTbl::CTableWords {
+public:
+    using CTableWords::CTableWords;
     QString GetSampleTypeText(short type) override
     {
         switch (type) {
@@ -55,34 +57,52 @@ public:
             return PhotoTbl::sampleBlank;
         return PhotoTbl::sampleNone;
     }
+    QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
+};
+
+// Saves as the concrete tables do, and records the steps after a load in the table's calls.
+class TestStorage : public PhotoTbl::CTableStorage {
+public:
+    explicit TestStorage(TestTable& table);
+    // The template state put aside around the write.
+    HRESULT SaveToStorage(IStorage* storage, BOOL) override
+    {
+        PrepareSaveState(SaveState().m_bSaveAsTemplate ? 1 : 0, FALSE);
+        const HRESULT hr = WriteToStg(storage);
+        RestoreSaveState();
+        return hr;
+    }
+    void AfterLoad() override;
+
+private:
+    TestTable& m_test;
+};
+
+// History texts go to the table's calls; row lines to a test's recorder, when it has one.
+class TestHistory : public PhotoTbl::CTableHistory {
+public:
+    using RowRecorder = std::function<void(const QString& id, int kind)>;
+    TestHistory(TestTable& table, RowRecorder rows);
+    void AddHistoryText(int code, const QString& text) override;
+    void AddRowHistory(const QString& id, int kind) override
+    {
+        if (m_rows)
+            m_rows(id, kind);
+    }
+
+private:
+    TestTable& m_test;
+    RowRecorder m_rows;
+};
+
+class TestTable : public PhotoTbl::CPhotoTblCtrl {
+public:
+    explicit TestTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr);
+
     BOOL CanAddEntryRow() override { return TRUE; }
     void AutoFillSampleIds(short, BOOL) override {}
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
-    // The operations every concrete table supplies.
-    QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
     void UpdateColumnsToDigitFormat(int) override {}
-    void AfterLoad() override
-    {
-        calls.append(QStringLiteral("AfterLoad"));
-        // A test's stand-in for a table's own step that fails after the stored table was read.
-        if (onAfterLoad)
-            onAfterLoad();
-    }
-    void AddHistoryText(int code, const QString& text) override
-    {
-        calls.append(QStringLiteral("%1 %2").arg(code).arg(text));
-    }
-
-
-    // Saves as the concrete tables do: the template state put aside around the write.
-    HRESULT SaveToStorage(IStorage* storage, BOOL) override
-    {
-        Storage().PrepareSaveState(SaveState().m_bSaveAsTemplate ? 1 : 0, FALSE);
-        const HRESULT hr = Storage().WriteToStg(storage);
-        Storage().RestoreSaveState();
-        return hr;
-    }
-
     // Adds a sample's cells to every column and shows them in its row.
     void AddSample(const QString& id, short type, short row = 0)
     {
@@ -98,7 +118,7 @@ public:
         SampleRows().AddRowToColumns(id, row, QString(), kNoValue);
         Model().SetSampleType(id, type);
         if (auto* cell = dynamic_cast<CTextCellBase*>(Model().FindColumnByType(colType)->FindCell(id)))
-            cell->m_strText = GetSampleTypeText(type);
+            cell->m_strText = Words().GetSampleTypeText(type);
         Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
         Refill();
         if (row == Grid()->GetEntryRowCount())
@@ -117,6 +137,13 @@ public:
     std::vector<double> editValues;
     QStringList calls;
     std::function<void()> onAfterLoad;
+
+protected:
+    // A derived test table records the row lines it is asked for.
+    void RecordRowHistory(TestHistory::RowRecorder rows)
+    {
+        SetHistory(std::make_unique<TestHistory>(*this, std::move(rows)));
+    }
 };
 
 // The test table's typed entry: a sample ID of a wrong form is refused; every accepted edit is
@@ -147,6 +174,29 @@ inline TestTable::TestTable(short kind, QWidget* parent) : CPhotoTblCtrl(kind, p
     SetEquations(std::make_unique<TestEquations>(*this, calls));
     SetUserEntry(std::make_unique<TestTableEntry>(*this));
     resize(700, 260);
+    SetWords(std::make_unique<TestWords>(*this));
+    SetStorage(std::make_unique<TestStorage>(*this));
+    SetHistory(std::make_unique<TestHistory>(*this, nullptr));
+}
+
+inline TestStorage::TestStorage(TestTable& table) : CTableStorage(table), m_test(table) {}
+
+inline void TestStorage::AfterLoad()
+{
+    m_test.calls.append(QStringLiteral("AfterLoad"));
+    // A test's stand-in for a table's own step that fails after the stored table was read.
+    if (m_test.onAfterLoad)
+        m_test.onAfterLoad();
+}
+
+inline TestHistory::TestHistory(TestTable& table, RowRecorder rows)
+    : CTableHistory(table), m_test(table), m_rows(std::move(rows))
+{
+}
+
+inline void TestHistory::AddHistoryText(int code, const QString& text)
+{
+    m_test.calls.append(QStringLiteral("%1 %2").arg(code).arg(text));
 }
 
 } // namespace PhotoTblTest

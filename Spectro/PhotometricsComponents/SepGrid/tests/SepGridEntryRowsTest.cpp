@@ -131,7 +131,7 @@ TEST(SepGridLoadedEntry, ASavedTableGoesOnWhereItStood)
                           0);
         }
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
         RecordedTable target;
         Table& loaded = target.t;
@@ -164,7 +164,7 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
     ASSERT_TRUE(t->Automation().HaveMeasuredData());
     t->Automation().SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
     RecordedTable target;
     Table& loaded = target.t;

@@ -9,8 +9,8 @@ TEST(SepGridNames, TypeNameAndAboutBox)
 {
     TevUtil::ScopedRecordingMessages messages;
     SepGridTest::Table t;
-    EXPECT_EQ(t->GetControlName(), QStringLiteral("Tessarin SEP 表控件"));
-    EXPECT_EQ(t->GetPropertiesObjectName(), QStringLiteral("Tessarin SEP 表控件"));
+    EXPECT_EQ(t->Words().GetControlName(), QStringLiteral("Tessarin SEP 表控件"));
+    EXPECT_EQ(t->Words().GetPropertiesObjectName(), QStringLiteral("Tessarin SEP 表控件"));
     QString secure = QStringLiteral("before");
     t->GetSecureObjectName(secure);
     EXPECT_EQ(secure, QStringLiteral("Tessarin SEP 表控件"));

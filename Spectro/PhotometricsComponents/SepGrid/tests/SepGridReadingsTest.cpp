@@ -202,15 +202,29 @@ public:
     enum class Step { none, history, exclusion };
     Step armed = Step::none;
 
-    ScarceTable() { SetEquations(std::make_unique<ScarceSep>(*this)); }
-    void AddRowHistory(const QString& sampleId, int kind) override
+    ScarceTable()
     {
-        if (armed == Step::history)
-            throw std::bad_alloc();
-        CSepGridCtrl::AddRowHistory(sampleId, kind);
+        SetEquations(std::make_unique<ScarceSep>(*this));
+        SetHistory(std::make_unique<Lines>(*this, Kind()));
     }
 
 private:
+    class Lines : public PhotoTbl::CTitledTableHistory {
+    public:
+        Lines(ScarceTable& table, const PhotoTbl::TitledTableKind& kind)
+            : CTitledTableHistory(table, kind.text, kind.history), m_scarce(table)
+        {
+        }
+        void AddRowHistory(const QString& sampleId, int kind) override
+        {
+            if (m_scarce.armed == Step::history)
+                throw std::bad_alloc();
+            CTitledTableHistory::AddRowHistory(sampleId, kind);
+        }
+
+    private:
+        ScarceTable& m_scarce;
+    };
     class ScarceSep : public CSepCalculation {
     public:
         explicit ScarceSep(ScarceTable& table) : CSepCalculation(table), m_scarce(table) {}

@@ -199,7 +199,7 @@ TEST(SepGridStorage, ATableReadsBackAsItWasSaved)
             addSet(source.t, c.result);
         source.t->SetSepSamplesCnt(c.set);
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(source.t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(source.t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
         // The stream ends with the set size, 16 bits little-endian.
         const QByteArray data = dataStream(storage.get());
@@ -230,7 +230,7 @@ TEST(SepGridStorage, AStoredSetSizeOutsideTwoToThousandIsDamage)
             RecordedTable source;
             addSet(source.t, false);
             source.t->SetSepSamplesCnt(7);
-            ASSERT_EQ(source.t->SaveToStorage(storage.get(), TRUE), S_OK);
+            ASSERT_EQ(source.t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
         }
         replaceTail(storage.get(), c.stored);
 
@@ -267,7 +267,7 @@ TEST(SepGridStorage, AnIncompleteSetIsSavedOnlyAfterYesAndThenLeftOut)
         r.messages.queueAnswer(answer);
         t->Automation().CheckForCompletedSamples(TRUE);
         ComPtr<IStorage> storage = memoryStorage();
-        const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
+        const HRESULT hr = t->Storage().SaveToStorage(storage.get(), TRUE);
         ASSERT_EQ(r.messages.messages().size(), 1);
         EXPECT_EQ(r.messages.messages()[0].text, questionText());
         EXPECT_EQ(r.messages.messages()[0].style & 0xF, UINT(MB_YESNO));
@@ -290,7 +290,7 @@ TEST(SepGridStorage, AnIncompleteSetIsSavedOnlyAfterYesAndThenLeftOut)
         }
         // The check ends with the save: the next save asks nothing.
         r.messages.clear();
-        EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), S_OK);
+        EXPECT_EQ(t->Storage().SaveToStorage(memoryStorage().get(), TRUE), S_OK);
         EXPECT_TRUE(r.messages.messages().isEmpty());
     }
 }
@@ -318,7 +318,7 @@ TEST(SepGridStorage, TheQuestionIsAskedOnlyWhenTheSetIsIncomplete)
         r.messages.queueAnswer(IDNO);
         const std::string before = cells(r.t);
         ComPtr<IStorage> storage = memoryStorage();
-        EXPECT_EQ(r.t->SaveToStorage(storage.get(), TRUE), c.questions ? E_ABORT : S_OK);
+        EXPECT_EQ(r.t->Storage().SaveToStorage(storage.get(), TRUE), c.questions ? E_ABORT : S_OK);
         EXPECT_EQ(r.messages.messages().size(), c.questions);
         if (c.questions)
             continue;
@@ -335,7 +335,7 @@ TEST(SepGridStorage, AutoSavingAnswersOneQuestionYes)
     ASSERT_EQ(t->TitledAutomation().AutoSaving(TRUE), 0);
     addSet(t, false);
     t->Automation().CheckForCompletedSamples(TRUE);
-    EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), S_OK);
+    EXPECT_EQ(t->Storage().SaveToStorage(memoryStorage().get(), TRUE), S_OK);
     EXPECT_TRUE(r.messages.messages().isEmpty());
     EXPECT_FALSE(t->TitledAutomation().IsAutoSaving());
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
@@ -343,7 +343,7 @@ TEST(SepGridStorage, AutoSavingAnswersOneQuestionYes)
     addSet(t, false, QStringLiteral("S_3"), QStringLiteral("S_4"));
     t->Automation().CheckForCompletedSamples(TRUE);
     r.messages.queueAnswer(IDNO);
-    EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
+    EXPECT_EQ(t->Storage().SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
     EXPECT_EQ(r.messages.messages().size(), 1);
     EXPECT_GE(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_3")), 1);
 }
@@ -364,7 +364,7 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         const QString stem = t->SepAutomation().GetDefaultSampleIDName();
         t->Automation().SaveAsTemplate(TRUE, withIds);
         ComPtr<IStorage> storage = memoryStorage();
-        const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
+        const HRESULT hr = t->Storage().SaveToStorage(storage.get(), TRUE);
         EXPECT_EQ(snapshot(t), before);
         // Automatic fill is off only while the template is written.
         EXPECT_EQ(t->Automation().GetAutoFillSelected(), autoFill);
@@ -418,7 +418,7 @@ TEST(SepGridStorage, AFailedWriteLeavesTheTableAsItWas)
         messages.queueAnswer(IDYES);
         t->Automation().CheckForCompletedSamples(c.check);
         t->Automation().SaveAsTemplate(c.asTemplate, FALSE);
-        EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), STG_E_WRITEFAULT);
+        EXPECT_EQ(t->Storage().SaveToStorage(memoryStorage().get(), TRUE), STG_E_WRITEFAULT);
         EXPECT_EQ(snapshot(t), before);
         EXPECT_EQ(t->Automation().GetAutoFillSelected(), autoFill);
         ASSERT_FALSE(messages.messages().isEmpty());
@@ -457,14 +457,14 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
     // Refused first: every row stays.
     r.messages.queueAnswer(IDNO);
     t->Automation().CheckForCompletedSamples(TRUE);
-    EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
+    EXPECT_EQ(t->Storage().SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
     EXPECT_EQ(snapshot(t), before);
 
     QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
     r.messages.queueAnswer(IDYES);
     t->Automation().CheckForCompletedSamples(TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     // One text per row left out, and nothing else.
     QStringList expected;
     for (const QString& id : std::as_const(rows))

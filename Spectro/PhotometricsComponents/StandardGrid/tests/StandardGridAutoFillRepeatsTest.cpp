@@ -5,6 +5,7 @@
 #include "StandardGridTestSupport.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardHistory.h"
 
 #include <QStringList>
 
@@ -54,14 +55,27 @@ void readStandard(Table& t, short row, int readings)
 // A table whose history runs out of memory at its given row line.
 class FailingHistory : public CStandardGridCtrl {
 public:
-    void AddRowHistory(const QString& sampleId, int action) override
-    {
-        if (++lines == failAt)
-            throw std::bad_alloc();
-        CStandardGridCtrl::AddRowHistory(sampleId, action);
-    }
+    FailingHistory() { SetHistory(std::make_unique<Lines>(*this, Kind())); }
     int failAt = 0;
     int lines = 0;
+
+private:
+    class Lines : public CStandardGridHistory {
+    public:
+        Lines(FailingHistory& table, const PhotoTbl::TitledTableKind& kind)
+            : CStandardGridHistory(table, kind.text, kind.history), m_failing(table)
+        {
+        }
+        void AddRowHistory(const QString& sampleId, int action) override
+        {
+            if (++m_failing.lines == m_failing.failAt)
+                throw std::bad_alloc();
+            CStandardGridHistory::AddRowHistory(sampleId, action);
+        }
+
+    private:
+        FailingHistory& m_failing;
+    };
 };
 
 } // namespace StandardGridAutoFillRepeatsTesting

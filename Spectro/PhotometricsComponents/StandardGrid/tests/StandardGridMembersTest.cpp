@@ -192,16 +192,16 @@ TEST(StandardGridMembers, MeasuringModeAndRowTypes)
                                                    {"Blnk_Repeat", PhotoTbl::sampleBlankRepeat},
                                                    {"Unknown", PhotoTbl::sampleNone}};
     for (const auto& [text, type] : types)
-        EXPECT_EQ(t->GetSampleTypeFromText(QLatin1String(text)), type) << text;
+        EXPECT_EQ(t->Words().GetSampleTypeFromText(QLatin1String(text)), type) << text;
     const std::pair<const char*, const char*> codes[] = {{"a", "Average"},  {"B", "Blank"}, {"r", "Repeat"},
                                                          {"S", "Standard"}, {"x", ""},      {"", ""}};
     for (const auto& [code, text] : codes)
         EXPECT_EQ(CStandardGridCtrl::ExpandSampleTypeCode(QLatin1String(code)), QLatin1String(text)) << code;
-    EXPECT_EQ(t->GetNewRowTypeText(), QStringLiteral("Standard"));
-    EXPECT_EQ(t->GetRepeatTypeText(), QStringLiteral("Std-Repeat"));
+    EXPECT_EQ(t->Words().GetNewRowTypeText(), QStringLiteral("Standard"));
+    EXPECT_EQ(t->Words().GetRepeatTypeText(), QStringLiteral("Std-Repeat"));
     t->SetRepeatCount(3);
     EXPECT_EQ(t->GetRepeatCount(), 3);
-    EXPECT_EQ(t->GetNewRowTypeText(), QStringLiteral("Std-Repeat"));
+    EXPECT_EQ(t->Words().GetNewRowTypeText(), QStringLiteral("Std-Repeat"));
 }
 
 TEST(StandardGridMembers, AutoSavingAndHaveCalibrationData)

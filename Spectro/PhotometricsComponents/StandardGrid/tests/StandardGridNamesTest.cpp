@@ -9,8 +9,8 @@ TEST(StandardGridNames, TypeNameAndAboutBox)
 {
     TevUtil::ScopedRecordingMessages messages;
     StandardGridTest::Table t;
-    EXPECT_EQ(t->GetControlName(), QStringLiteral("Tessarin Standard Table Control"));
-    EXPECT_EQ(t->GetPropertiesObjectName(), QStringLiteral("Tessarin Standard Table Control"));
+    EXPECT_EQ(t->Words().GetControlName(), QStringLiteral("Tessarin Standard Table Control"));
+    EXPECT_EQ(t->Words().GetPropertiesObjectName(), QStringLiteral("Tessarin Standard Table Control"));
     QString secure = QStringLiteral("before");
     t->GetSecureObjectName(secure);
     EXPECT_EQ(secure, QStringLiteral("Tessarin Standard Table Control"));

@@ -179,7 +179,7 @@ TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         t->Automation().SaveAsTemplate(c.asTemplate, c.withIds);
         ComPtr<IStorage> storage = memoryStorage();
-        EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        EXPECT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
         EXPECT_EQ(snapshot(t), before);
         EXPECT_EQ(texts(history), c.history);
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -202,7 +202,7 @@ TEST(StandardGridStorage, AnOlderFileWithoutTheCalibrationRecordGivesTheCurveCol
     ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1), 0);
     t->Model().Calibration() = CTableCalibrationData(); // as such a file left it: no record written
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(back->Model().Calibration().m_strName, kA);
@@ -232,7 +232,7 @@ TEST(StandardGridStorage, UnmeasuredStandardsAreLeftOutAfterAsking)
         messages.queueAnswer(c.answer);
         t->Automation().CheckForCompletedSamples(TRUE);
         ComPtr<IStorage> storage = memoryStorage();
-        EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), c.result);
+        EXPECT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), c.result);
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("Std_2 - Std_3")));
         EXPECT_EQ(texts(history), c.history);
@@ -279,7 +279,7 @@ TEST(StandardGridStorage, AFailedTemplateWriteLeavesTheTableAsItWas)
     const QStringList before = snapshot(t);
     t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
+    EXPECT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("StdCtl: WriteToStg()."));
     EXPECT_EQ(snapshot(t), before);

@@ -52,7 +52,7 @@ using PhotoTblTest::memoryStorage;
 inline void reload(Table& from, Table& into)
 {
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(from->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(from->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     ASSERT_EQ(into->Storage().ReadFromStg(storage.get()), S_OK);
 }
 

@@ -51,7 +51,7 @@ TEST(UnknownGridDrawing, ATableLoadedButNeverShownDrawsItsRows)
     Table t;
     t.fillShowcase();
     const ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     auto* loaded = new CUnknownGridCtrl;
     loaded->AddRef();
     loaded->resize(760, 300);

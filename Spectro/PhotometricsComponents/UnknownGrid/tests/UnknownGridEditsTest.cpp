@@ -227,7 +227,7 @@ TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(type(t, i + 1, factor, QLatin1String(typed[i])));
     const ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     const char* factors[] = {"2.000", "3.000", "4.000", "5.000"};

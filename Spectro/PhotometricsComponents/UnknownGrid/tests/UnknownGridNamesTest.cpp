@@ -9,8 +9,8 @@ TEST(UnknownGridNames, TypeNameAndAboutBox)
 {
     TevUtil::ScopedRecordingMessages messages;
     UnknownGridTest::Table t;
-    EXPECT_EQ(t->GetControlName(), QStringLiteral("Tessarin Sample Table Control"));
-    EXPECT_EQ(t->GetPropertiesObjectName(), QStringLiteral("Tessarin Sample Table Control"));
+    EXPECT_EQ(t->Words().GetControlName(), QStringLiteral("Tessarin Sample Table Control"));
+    EXPECT_EQ(t->Words().GetPropertiesObjectName(), QStringLiteral("Tessarin Sample Table Control"));
     QString secure = QStringLiteral("before");
     t->GetSecureObjectName(secure);
     EXPECT_EQ(secure, QString());

@@ -105,7 +105,7 @@ TEST(UnknownGridNextRow, NoReadSampleKeepsTheNextSampleMark)
         EXPECT_EQ(marked(t), QStringList()) << id;
     }
     ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(marked(back), QStringList());

@@ -140,7 +140,7 @@ TEST(UnknownGridStorage, UnmeasuredSamplesAtTheEndAskFirst)
         t->Automation().CheckForCompletedSamples(TRUE);
         messages.queueAnswer(c.answer);
         ComPtr<IStorage> storage = memoryStorage();
-        EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), c.result);
+        EXPECT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), c.result);
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("S2 - S3")));
         EXPECT_EQ(snapshot(t), before);
@@ -167,7 +167,7 @@ TEST(UnknownGridStorage, MeasuredTablesSaveWithoutAsking)
     t.read(kA, QStringLiteral("S1"), 0.5);
     t->Automation().CheckForCompletedSamples(TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    EXPECT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_FALSE(t->EntryState().CheckCompletedSamples());
 }
@@ -181,7 +181,7 @@ TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(snapshot(t), before);
     EXPECT_EQ(deleted.count(), 0);
 
@@ -209,7 +209,7 @@ TEST(UnknownGridStorage, ATemplateClosesTheGapOfItsResultRows)
         SCOPED_TRACE(save);
         t->Automation().SaveAsTemplate(TRUE, TRUE);
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
         EXPECT_EQ(snapshot(t), before);
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 4);
@@ -245,7 +245,7 @@ TEST(UnknownGridStorage, AFailedWriteLeavesTheOpenTableAsItWas)
         t->Automation().CheckForCompletedSamples(c.checkCompleted);
         t->Automation().SaveAsTemplate(c.asTemplate, c.withIds);
         ComPtr<IStorage> storage = memoryStorage();
-        EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
+        EXPECT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
         EXPECT_EQ(snapshot(t), before);
         t->Automation().SaveAsTemplate(FALSE, FALSE);
     }
@@ -263,7 +263,7 @@ TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
             ->m_bModified = 1;
     t->Blanks().BlankManager().m_bBlankActive = TRUE;
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
     ComPtr<IStorage> columns;
     ASSERT_EQ(storage->OpenStorage(olestr(QStringLiteral("Column Configuration")), nullptr,
@@ -291,7 +291,7 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(kA, QStringLiteral("S1"), 0.5);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
@@ -323,7 +323,7 @@ TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
     t.read(kA, QStringLiteral("S1"), 0.4);
     t.read(kA, QStringLiteral("S1"), 0.5);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
@@ -382,7 +382,7 @@ TEST(UnknownGridStorage, ALoadedTableShowsTheTypesDatesAndTimesItWasSavedWith)
             t.read(kA, QStringLiteral("S1"), 0.4 + 0.05 * i);
         ASSERT_EQ(fixedTexts(t), c.expected);
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
         Table back;
         ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
@@ -410,7 +410,7 @@ TEST(UnknownGridStorage, ATypedTableLoadsWithoutTheNextSampleMark)
             ids->SetCurrentSample(&first, 1);
         }
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
         Table back;
         ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(back.cellAt(1, 0), QString::fromLatin1(c.header));
@@ -427,7 +427,7 @@ TEST(UnknownGridStorage, ALoadedDataFileNamesItsNextSample)
     t.read(kA, QStringLiteral("S_1"), 0.5);
     ASSERT_TRUE(t.cellAt(2, 1).isEmpty());
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
@@ -482,7 +482,7 @@ TEST(UnknownGridStorage, AWriteOutOfMemoryNamesItsPart)
         ASSERT_EQ(control->Automation().AddRow(QStringLiteral("S1")), 0);
         control->Columns().push_back(std::make_unique<OutOfMemoryColumn>(c.inData));
         ComPtr<IStorage> storage = memoryStorage();
-        EXPECT_EQ(control->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
+        EXPECT_EQ(control->Storage().SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].text, QString::fromLatin1(c.text));
         EXPECT_GE(control->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
@@ -520,7 +520,7 @@ TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
         t->Automation().CheckForCompletedSamples(TRUE);
         messages.queueAnswer(IDYES);
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
         ASSERT_EQ(messages.messages().size(), c.questions);
         if (c.questions) {
             EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("S2 - S2")));
@@ -562,7 +562,7 @@ TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
                           0);
         }
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
         Table back;
         ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         for (int row : {1, 2})
@@ -585,7 +585,7 @@ TEST(UnknownGridStorage, ALoadedTableNumbersItsRowsAndBoxesOnlyItsExcludedSample
     ASSERT_TRUE(
         t->UserEntry().ToggleExclude(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), excludePos));
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     const auto control = [&](int row) {
@@ -642,7 +642,7 @@ TEST(UnknownGridStorage, ATableReadBackNumbersItsRowsAsTheTableItWasWrittenFrom)
         ASSERT_GE(written.size(), 2);
         EXPECT_EQ(written.mid(0, 2), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
         const std::unique_ptr<CUnknownGridCtrl, void (*)(CUnknownGridCtrl*)> back(
             new CUnknownGridCtrl, [](CUnknownGridCtrl* c) { c->Release(); });
@@ -670,7 +670,7 @@ TEST(UnknownGridStorage, ATemplatesRowsOpenWhatARunTypes)
     }
     t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     const auto style = [&](const QString& column) {
@@ -699,7 +699,7 @@ TEST(UnknownGridStorage, ATemplateWithRepeatsHoldsEachSampleOnceInItsFirstRows)
     const QStringList before = snapshot(t);
     t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(snapshot(t), before);
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
 
@@ -721,7 +721,7 @@ TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
     }
     t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
 
     Table back;
     back.addWavelength(kA);
@@ -747,7 +747,7 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     fillResults(t);
     t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     // The headers up to the last column; an empty place shows as "-".
@@ -799,7 +799,7 @@ TEST(UnknownGridStorage, ATemplateSaveLeavesTheCellStylesOfTheOpenTable)
     const QStringList before = styles();
     t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(styles(), before);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
