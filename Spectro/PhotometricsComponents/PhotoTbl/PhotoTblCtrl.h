@@ -6,14 +6,19 @@
 //
 // Its concerns are parts it holds, each an object with its own state and a reference back to the
 // control: Automation() (the automation face, IPhotoTable.h, which the dispatch rows call),
-// Placement() (creating and placing columns in the grid), Equations() (equation passes, custom
+// Placement() (making, placing, sizing and formatting columns in the grid), Presentation() (what
+// the table tells its host of its pages and of becoming active), Equations() (equation passes, custom
 // formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
 // and the questions before a save, with its CTableSaveState), UserEntry() (typed readings and edits,
 // with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
-// CTableRepeatState), RowOperations() (deleting, clearing, showing and resetting rows, automatic
+// CTableRepeatState), RowSequence() (automatic IDs, the row of a sample's next repeat, the next row
+// to read), RowOperations() (deleting, clearing, showing and resetting rows, automatic
 // sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
 // Blanks() (the blank manager), ContextMenu() (the context menu, its commands and the column
-// information) and Clipboard() (the text a copy takes, whether a paste fits, the paste). The steps
+// information) and Clipboard() (the text a copy takes, whether a paste fits, the paste).
+// RepeatRows(), RowSequence(), Placement() and Presentation() carry the steps a derived table
+// changes as their own virtual members: the table installs its subclass of the part in its
+// constructor (SetRepeatRows, ...), so that a step lives in one place. The other steps
 // of a part that a derived table changes are the control's virtual members below, whose framework
 // form is the part's member of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's
 // OperandsHaveValues: the columns' questions of the part go to the control); the parts reach them
@@ -49,8 +54,10 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableNames.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TablePresentation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableRowSequence.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableSampleRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
@@ -101,7 +108,9 @@ public:
 
     // ---- columns: creation and placement in the grid (stored columns read before the window
     // existed are placed by OnCreate) ----
-    CTableColumnPlacement& Placement() { return m_placement; }
+    CTableColumnPlacement& Placement() { return *m_placement; }
+    // Whether OnCreate ran (a table never shown makes its grid with its first column).
+    bool IsCreated() const { return m_created; }
 
     // ---- storage ----
     static constexpr LONG kFileFormatVersion = 0x10000;
@@ -146,6 +155,9 @@ public:
     HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
     using DispatchTable = TevOcx::DispatchTable<CTableAutomation>;
     static const DispatchTable& dispatchTable();
+
+    // What the table tells its host of its pages and of becoming the active table.
+    CTablePresentation& Presentation() { return *m_presentation; }
 
     // The automation face: the part the dispatch rows call.
     CTableAutomation& Automation() { return m_automation; }
@@ -226,14 +238,6 @@ public:
     void GetSecureObjectName(QString& name) const override { name.clear(); }
 
     // ---- virtual operations, in the order the tables rely on ----
-    // The grid row that takes the sample's next repeat or its average row, inserted when needed.
-    virtual short InsertRowAfter(const QString& sampleName);
-    // Writes a new sample ID into the first free entry row; FALSE for an empty or existing ID and
-    // while the take-over hold suspends row entry.
-    virtual BOOL AddSampleIdRow(const QString& sampleId);
-    virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
-    virtual BOOL CreateDefaultColumns();
-    virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetControlName() { return GetControlNameText(); }
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { EntryState().m_bRecalculationPending = FALSE; }
@@ -244,12 +248,6 @@ public:
     // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all
     // their readings stay clear (a blank row says so).
     virtual BOOL ToggleExclude(short row, short tablePos);
-    // Row numbers in the row headers, then the next row to read.
-    virtual void NumberRowHeaders();
-    virtual void SetShowRepeats(BOOL show) { RepeatState().m_bShowRepeats = show; }
-    // Whether no undeleted column of the type that stands in the grid column has a name (the grid
-    // then leaves a value alone).
-    virtual BOOL IsColumnTypeMissing(short col);
 
     // ---- equation steps a table may change (the framework forms are Equations()'s) ----
     CTableEquations& Equations() { return m_equations; }
@@ -316,16 +314,15 @@ public:
     const CTableEntryState& EntryState() const { return m_userEntry.EntryState(); }
     virtual BOOL IsSampleAveraged(const QString& sampleId) { return m_userEntry.IsSampleAveraged(sampleId); }
 
-    // ---- CTableRepeatRows (the control holds it; what a table may change stays virtual here) ----
-    CTableRepeatRows& RepeatRows() { return m_repeatRows; }
-    const CTableRepeatRows& RepeatRows() const { return m_repeatRows; }
-    CTableRepeatState& RepeatState() { return m_repeatRows.RepeatState(); }
-    const CTableRepeatState& RepeatState() const { return m_repeatRows.RepeatState(); }
-    virtual QString GetAverageComment(int repetitionCount) const
-    {
-        return m_repeatRows.GetAverageComment(repetitionCount);
-    }
-    virtual BOOL HasAllWavelengthReadings(short row) { return m_repeatRows.HasAllWavelengthReadings(row); }
+    // ---- CTableRepeatRows (a table that changes its steps installs its own) ----
+    CTableRepeatRows& RepeatRows() { return *m_repeatRows; }
+    const CTableRepeatRows& RepeatRows() const { return *m_repeatRows; }
+    CTableRepeatState& RepeatState() { return m_repeatRows->RepeatState(); }
+    const CTableRepeatState& RepeatState() const { return m_repeatRows->RepeatState(); }
+
+    // ---- CTableRowSequence (a table that orders its rows otherwise installs its own) ----
+    CTableRowSequence& RowSequence() { return *m_rowSequence; }
+    const CTableRowSequence& RowSequence() const { return *m_rowSequence; }
 
     // ---- CTableRowOperations (the control holds it; what a table may change stays virtual here) ----
     CTableRowOperations& RowOperations() { return m_rowOperations; }
@@ -385,6 +382,10 @@ protected:
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     // The height of a derived table's title strip above the grid.
     virtual int GridTopOffset() const { return 0; }
+    void SetRepeatRows(std::unique_ptr<CTableRepeatRows> part) { m_repeatRows = std::move(part); }
+    void SetRowSequence(std::unique_ptr<CTableRowSequence> part) { m_rowSequence = std::move(part); }
+    void SetPlacement(std::unique_ptr<CTableColumnPlacement> part) { m_placement = std::move(part); }
+    void SetPresentation(std::unique_ptr<CTablePresentation> part) { m_presentation = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -425,18 +426,20 @@ private:
     bool m_created = false;
     CTableModel m_model;
     CTableView m_view{m_model};
-    CTableColumnPlacement m_placement{*this};
+    std::unique_ptr<CTableColumnPlacement> m_placement = std::make_unique<CTableColumnPlacement>(*this);
     CTableAutomation m_automation{*this};
     CTableEquations m_equations{*this};
     CTableSampleRows m_sampleRows{*this};
     CTableRowOperations m_rowOperations{*this};
-    CTableRepeatRows m_repeatRows{*this};
+    std::unique_ptr<CTableRepeatRows> m_repeatRows = std::make_unique<CTableRepeatRows>(*this);
+    std::unique_ptr<CTableRowSequence> m_rowSequence = std::make_unique<CTableRowSequence>(*this);
     CTableUserEntry m_userEntry{*this};
     CTableBlanks m_blanks{*this};
     CTableUndo m_undo{*this};
     CTableStorage m_storage{*this};
     CTableContextMenu m_contextMenu{*this};
     CTableClipboard m_clipboard{*this};
+    std::unique_ptr<CTablePresentation> m_presentation = std::make_unique<CTablePresentation>(*this);
 };
 
 // Takes the calibration record over as the table's own.

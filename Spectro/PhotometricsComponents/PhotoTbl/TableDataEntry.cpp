@@ -1,4 +1,4 @@
-// What a host hands in: single values (AddData), factor values and new sample rows, and the
+// What a host hands in: single values (AddData) and factor values, and the
 // marks every change leaves (modified, dirty, have-measurement, the take-over hold).
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
@@ -102,7 +102,7 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
             Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
-        const bool withStatistics = GetTableKind() == tableUnknown && HasStatisticsColumns();
+        const bool withStatistics = GetTableKind() == tableUnknown && Placement().HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
         if (written && !(withStatistics && EntryState().IsRecalculationPending())) {
             if (withStatistics && HasDependentRows(sampleId))
@@ -120,7 +120,7 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
                                               ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
                 Equations().FireCalCurveData(sampleId, EntryState().GetCurveColumnName(), curveText);
-                FindNextRowToRead(TRUE);
+                RowSequence().FindNextRowToRead(TRUE);
             }
         } else if (GetTableKind() == tableUnknown) {
             EntryState().SetEditInProgress(FALSE);
@@ -160,43 +160,6 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
     if (m_table.Grid())
         m_table.Grid()->Redraw();
     return 0;
-}
-
-BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
-{
-    if (sampleId.isEmpty() || EntryState().m_bRowEntrySuspended || !Grid())
-        return FALSE;
-    if (CColumnNode* ids = Model().FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
-        return FALSE;
-    int empty = Grid()->FindFirstEmptyRow();
-    if (empty < 1) {
-        // The entry rows end at the next row to read, above samples listed but not read yet:
-        // the empty row below those takes the sample, and the entry rows reach it again.
-        for (ROWCOL r = ROWCOL(std::max<short>(Grid()->GetEntryRowCount(), 0)) + 1;
-             r <= Grid()->GetRowCount(); ++r) {
-            if (Grid()->GetValueRowCol(r, 1).isEmpty()) {
-                empty = int(r);
-                Grid()->SetEntryRowCount(short(empty));
-                break;
-            }
-        }
-        if (empty < 1)
-            return FALSE;
-    }
-    // The row after the last typed row above the empty one.
-    int row = empty - 1;
-    while (row >= 1 && SampleRows().GetSampleIDType(short(row)) == sampleNone)
-        --row;
-    row = row < 1 ? 1 : row + 1;
-    // Written as if typed: the derived table makes the row a sample.
-    Grid()->SetCellText(ROWCOL(row), 1, sampleId);
-    GetUserEdit(short(row), 1, sampleId, kInvalidValue);
-    Grid()->AcceptRowCountToken(empty);
-    ResetUndoState();
-    SetTableModified(TRUE);
-    SaveState().m_bDirty = TRUE;
-    Grid()->Redraw();
-    return TRUE;
 }
 
 } // namespace PhotoTbl

@@ -32,7 +32,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         if (col == 1) {
             Grid()->SetCurrentCellView(row, 1);
             if (EntryState().m_nDataAcquireMode != 0)
-                FindNextRowToRead(TRUE);
+                RowSequence().FindNextRowToRead(TRUE);
             if (m_storage.EnterDirection() == kEnterOneCell)
                 Grid()->MoveCurrentCell(CTblGrid::moveRight);
             return TRUE;
@@ -55,7 +55,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
     }
     case Qt::Key_Left:
         if (row != 0 && col == 1)
-            AutoFillSampleIds(short(row), RepeatState().m_nRepetitionCount > 1);
+            RowSequence().AutoFillSampleIds(short(row), RepeatState().m_nRepetitionCount > 1);
         return FALSE;
     case Qt::Key_Right:
         if (row == 0 || col != 1)
@@ -64,7 +64,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         return TRUE;
     case Qt::Key_Down:
         if (row != 0 && col == 1)
-            AutoFillSampleIds(short(row), RepeatState().m_nRepetitionCount > 1);
+            RowSequence().AutoFillSampleIds(short(row), RepeatState().m_nRepetitionCount > 1);
         return FALSE;
     case Qt::Key_Delete:
         // Without the right to delete rows (or under GLP) Delete changes nothing: clearing cells
@@ -74,7 +74,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
         DeleteTblRows(0, FALSE, TRUE, 0);
-        NumberRowHeaders();
+        RowSequence().NumberRowHeaders();
         if (Grid() && !RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
         return TRUE;

@@ -1,5 +1,5 @@
 // CTableOperations: what a concrete sample table supplies to the framework. The pure operations
-// every table implements (its names, sample types, where its columns go, its recalculation, its
+// every table implements (its names, sample types, its recalculation, its
 // user edits); the others answer neutrally (nothing, 0, FALSE or an empty text) until a table's
 // own behaviour overrides them. CPhotoTblCtrl calls them; the operations whose framework form
 // works on the table's own state are declared with the control.
@@ -44,12 +44,9 @@ public:
         if (out)
             out->vt = VT_EMPTY;
     }
-    // A repeat or average row at row takes over the factors of the row above it.
-    virtual long UpdateFactorColumnsForRepeats(short row) { return 0; }
     virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
     virtual QString GetPropertiesObjectName() = 0;
     virtual BOOL SetDataAcquireModeHelper(BOOL fromInstrument) { return FALSE; }
-    virtual void UpdateColumnsToDigitFormat(int places) = 0;
     // A reading from the instrument; the framework takes none (1).
     virtual LONG DoAddInstrumentData(const QString& column, const QString& sampleId,
                                      const QString& sampleType, const VARIANT& x, const VARIANT& y,
@@ -67,13 +64,10 @@ public:
                                    const QString& operand2, const QString& operand3,
                                    const QString& operators) = 0;
     virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
-    virtual BOOL CanAddEntryRow() = 0;
     // After the stored columns are in place (the concrete tables recompute).
     virtual void AfterLoad() = 0;
-    virtual short FindGridColumnOfType(short type) { return -1; }
     virtual short GetSampleTypeFromText(const QString& text) const { return -1; }
     virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
-    virtual BOOL HasStatisticsColumns() { return FALSE; }
     virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
     virtual BOOL IsStandardsTable() const { return FALSE; }
     // How a save that drops unmeasured samples (ConfirmUnmeasuredSamples) takes the row of a
@@ -92,14 +86,9 @@ public:
     // The table's recalculation (after a load, after blank marks changed).
     virtual void Recalculate() = 0;
     virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
-    virtual void AutoFillSampleIds(short row, BOOL withRepeats) = 0;
-    virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;
     virtual void AddColumnHistory(const QString& name, int kind) {}
     virtual void AddHistoryText(int code, const QString& text) = 0;
-    virtual void FindNextRowToRead(int flag) {}
     virtual void AddRowHistory(const QString& sampleId, int kind) {}
-    virtual void SetTableActiveState(BOOL active) {}
-    virtual void NotifyPagesChanged() {}
     // A calibration record's settings and its changes, with the history code (3: modified).
     virtual void AddParameterHistory(const CHistoryItemList& settings, const CHistoryItemList& changes,
                                      int code)

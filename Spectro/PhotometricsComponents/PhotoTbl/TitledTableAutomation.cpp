@@ -39,7 +39,7 @@ BOOL CTitledTableAutomation::GetShowRepeatsMember()
 {
     return m_table.withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
         const BOOL show = ids.m_bShowRepeats;
-        m_table.SetShowRepeats(show);
+        m_table.RepeatRows().SetShowRepeats(show);
         return show;
     });
 }
@@ -48,7 +48,7 @@ void CTitledTableAutomation::SetShowRepeatsMember(BOOL show)
 {
     m_table.withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
         ids.m_bShowRepeats = show;
-        m_table.SetShowRepeats(show);
+        m_table.RepeatRows().SetShowRepeats(show);
         m_table.RowOperations().HideOrShowRepeat(TRUE, TRUE);
         m_table.SetModifiedFlag();
     });

@@ -113,7 +113,6 @@ public:
     // The automation members every titled table answers alike, with the caption and the active
     // flag (TitledTableAutomation.h).
     CTitledTableAutomation& TitledAutomation() { return m_titledAutomation; }
-    void SetTableActiveState(BOOL active) override;
     // The type name names the table to its host and in its property frame.
     QString GetControlName() override { return m_kind.TypeName(); }
     QString GetPropertiesObjectName() override { return m_kind.TypeName(); }
@@ -139,7 +138,6 @@ public:
     short GetSampleTypeFromText(const QString& text) const override;
     QString GetRepeatTypeText() override;
     QString GetNewRowTypeText() override;
-    QString GetAverageComment(int repetitionCount) const override;
 
     // A typed text: no column, an empty or refused sample ID end here (a refused one with its
     // message); the rest is the table's own check (ValidateTypedEntry).
@@ -157,7 +155,6 @@ public:
     // The table's names, pages and library record, from its kind.
     TevOcx::CTevControlModule* GetControlModule() const override { return m_kind.module; }
     const GUID* const* GetRawPropPageIDs() const override { return m_kind.pages; }
-    void NotifyPagesChanged() override;
 
     // Tells the settings page (or another page bound to its own property) and marks the table
     // modified.

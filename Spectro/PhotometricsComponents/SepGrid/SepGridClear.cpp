@@ -16,7 +16,7 @@ void CSepGridCtrl::ClearTableSettings(BOOL full)
     if (full) {
         RowOperations().ResetTableState();
         m_sep.SetSampleCount(CSepCalculation::kNewSetSize);
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
     }
 }
 
@@ -38,7 +38,7 @@ void CSepGridCtrl::ClearTable()
         Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.
         EntryState().SetCurveColumnName(QString());
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         ClearTableSettings(TRUE);
     }
     if (Grid())

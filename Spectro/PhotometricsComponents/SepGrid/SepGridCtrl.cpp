@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepRowSequence.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
@@ -78,6 +79,10 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
                        parent)
 {
     setWindowTitle(QString::fromUtf8(kSepTableName));
+    SetRowSequence(std::make_unique<CSepRowSequence>(*this));
+    auto columns = std::make_unique<CSepColumns>(*this);
+    m_columns = columns.get();
+    SetPlacement(std::move(columns));
 }
 
 CSepGridCtrl::~CSepGridCtrl() = default;

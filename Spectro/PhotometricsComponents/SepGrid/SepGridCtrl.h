@@ -63,39 +63,26 @@ public:
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
-    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
         ComputeForCurve(sampleName, columnName, row, value);
     }
-    void UpdateColumnsToDigitFormat(int places) override { m_columns.UpdateToDigitFormat(places); }
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
     // A complete set ends at its result row (its SEP computed again): no entry row follows it.
     void AfterLoad() override;
     // The equation columns again; RecalibratedTable when events are on.
     void Recalculate() override;
-    void AutoFillSampleIds(short row, BOOL withRepeats) override
-    {
-        m_sampleIds.Fill(row, withRepeats != FALSE, m_bRenaming != FALSE);
-    }
 
     // ---- columns ----
     // Column kinds of the table's own columns beside the framework's types.
     enum SepKind : short { kindDifference = 13, kindPredicted = 17, kindLabConc = 18 };
-    CSepColumns& SepColumns() { return m_columns; }
-    int CreateColumn(short kind, BOOL show, const QString& name, const QString& description) override
-    {
-        return m_columns.Create(kind, show, name, description);
-    }
-    // A new table's columns, its automatic IDs not being renamed.
-    BOOL CreateDefaultColumns() override;
-    int GetColumnInsertPosition(int kind, int end) override { return m_columns.InsertPosition(kind, end); }
+    CSepColumns& SepColumns() { return *m_columns; }
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString&, const QString&, const QString&,
                            const QString&) override
     {
-        return m_columns.SetEquationParams(column, type, formula, unmodifiedFormula);
+        return m_columns->SetEquationParams(column, type, formula, unmodifiedFormula);
     }
 
     // ---- SEP and its result row ----
@@ -118,10 +105,6 @@ public:
     void ComputeForCurve(const QString& sampleId, const QString& columnName, short row, double value) override
     {
         m_readings.AfterReading(sampleId, columnName, row, value);
-    }
-    long UpdateFactorColumnsForRepeats(short row) override
-    {
-        return m_sampleRows.CopyConcAndFactorFromRowAbove(row, TRUE);
     }
 
     // ---- entry state ----
@@ -178,6 +161,7 @@ public:
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     // The framework's steps its parts take as the control does.
+    using CTitledTableCtrl::m_bRenaming;
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
     using CTitledTableCtrl::ShowTableMessage;
@@ -203,7 +187,7 @@ private:
     // editing
     void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
 
-    CSepColumns m_columns{*this};
+    CSepColumns* m_columns = nullptr; // the installed placement
     CSepSampleRows m_sampleRows{*this};
     CSepSampleIds m_sampleIds{*this};
     CSepCalculation m_sep{*this};

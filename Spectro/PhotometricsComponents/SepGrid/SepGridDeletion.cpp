@@ -121,7 +121,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         }
         m_sep.SamplesDeleted(samples, resultGoes);
         tableModified();
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         m_sampleIds.UpdateNextSample();
         if (!resultGoes)
             m_sep.UpdateSepResult(TRUE);
@@ -176,9 +176,9 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
         ResetUndoState();
         if (RowOperations().IsAutoFillSelected() && RepeatState().m_nRepetitionCount >= 2)
             if (const int empty = Grid()->FindFirstEmptyRow(); empty >= 1)
-                AutoFillSampleIds(short(empty), TRUE);
+                RowSequence().AutoFillSampleIds(short(empty), TRUE);
         tableModified();
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         const ROWCOL shown = std::min<ROWCOL>(ROWCOL(row), Grid()->GetRowCount());
         if (shown >= 1)
             Grid()->SetCurrentCellView(shown, 1);
@@ -225,7 +225,7 @@ void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
             Undo().UnDeleteRowToTable(sampleId, row, -1);
         }
     }
-    NotifyPagesChanged();
+    Presentation().NotifyPagesChanged();
 }
 
 void CSepGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)

@@ -206,7 +206,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return TRUE;
         }
         if (RowOperations().IsAutoFillSelected()) {
-            AutoFillSampleIds(short(row + 1), RepeatState().m_nRepetitionCount >= 2);
+            RowSequence().AutoFillSampleIds(short(row + 1), RepeatState().m_nRepetitionCount >= 2);
             if (row < Grid()->GetRowCount())
                 Grid()->SetCurrentCellView(row + 1, 1);
             return TRUE;
@@ -238,7 +238,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
         DeleteTblRows(0, FALSE, TRUE, 0);
-        NumberRowHeaders();
+        RowSequence().NumberRowHeaders();
         if (!RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
         return TRUE;

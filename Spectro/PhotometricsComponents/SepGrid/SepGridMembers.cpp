@@ -24,13 +24,6 @@ void CSepGridCtrl::AddSampleAtRow(const QString& name, short row)
     TitledRows().PlaceSampleRow(name, row, sampleValidation, false);
 }
 
-BOOL CSepGridCtrl::CreateDefaultColumns()
-{
-    const BOOL made = m_columns.CreateDefaults();
-    m_bRenaming = FALSE;
-    return made;
-}
-
 void CSepGridCtrl::SetSepSamplesCnt(SHORT count)
 {
     m_sep.SetSampleCount(count);

@@ -38,7 +38,7 @@ void CSepGridCtrl::ReadConfigTail(CArchive& ar)
 void CSepGridCtrl::ApplyConfigTail()
 {
     m_sep.ApplyReadCount();
-    NotifyPagesChanged();
+    Presentation().NotifyPagesChanged();
 }
 
 QString CSepGridCtrl::WriteFailureText(BOOL columnData) const

@@ -91,7 +91,7 @@ BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
             t.Storage().SetCalibrationDataFlag(TRUE);
             t.tableModified();
             emit t.AddedCalCurveParams(curve);
-            t.NotifyPagesChanged();
+            t.Presentation().NotifyPagesChanged();
             return FALSE;
         }
 
@@ -120,7 +120,7 @@ BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
             t.tableModified();
             if (!update)
                 t.History().Send(historyAdded, QStringLiteral("Curve Parameters to "), curve);
-            t.NotifyPagesChanged();
+            t.Presentation().NotifyPagesChanged();
         }
         t.Storage().SetCalibrationDataFlag(TRUE);
         if (update && type == kSinglePoint && t.Grid()) {

@@ -48,9 +48,9 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
         !m_calibration.IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
         RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
         ROWCOL(next) <= Grid()->GetRowCount() && View().SampleIdAtRow(next).isEmpty())
-        AutoFillSampleIds(next, TRUE);
+        RowSequence().AutoFillSampleIds(next, TRUE);
     tableModified();
-    NotifyPagesChanged();
+    Presentation().NotifyPagesChanged();
     // The row read next comes into view.
     const ROWCOL next = std::min<ROWCOL>(ROWCOL(RepeatState().m_nCurrentEntryRow + 1), Grid()->GetRowCount());
     if (const QModelIndex at = Grid()->IndexOf(next, 1); at.isValid())
@@ -93,7 +93,7 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     if (failed && !deletion.AnyGone())
         return FALSE;
     tableModified();
-    NotifyPagesChanged();
+    Presentation().NotifyPagesChanged();
     // The complete rows are counted again: the entry row shrinks with the rows gone.
     m_entryRows.UpdateEntryState(TRUE);
     return failed ? FALSE : TRUE;

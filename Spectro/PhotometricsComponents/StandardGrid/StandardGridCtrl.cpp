@@ -6,7 +6,9 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardColumnPlacement.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardRowSequence.h"
 
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
@@ -88,6 +90,8 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
                        stdString(IDS_STD_CAPTION), parent)
 {
     setWindowTitle(TitledAutomation().GetCaption());
+    SetRowSequence(std::make_unique<CStandardRowSequence>(*this));
+    SetPlacement(std::make_unique<CStandardColumnPlacement>(*this));
 }
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;
@@ -96,7 +100,7 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
         Automation().SetSampleRepetitionsCnt(count);
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         tableModified();
     });
 }
@@ -139,30 +143,6 @@ void CStandardGridCtrl::ClearTableSettings(BOOL full)
     CPhotoTblCtrl::ClearTableSettings(full);
     if (full)
         emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
-}
-
-void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
-{
-    try {
-        EntryState().m_nDigitFormat = places;
-        for (const auto& column : Columns()) {
-            if (column->IsPurged())
-                continue;
-            column->m_nDecimals = places;
-            if (column->m_bDeleted)
-                continue;
-            // While blanks are measured the readings keep the correction of blanks not excluded.
-            const bool blanks =
-                Automation().IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
-            if (blanks)
-                column->SetBlankSampleIDs(Blanks().BlankManager().ExcludedBlanks());
-            column->SetDigitFormat(View(), places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
-        }
-        m_blankCorrections.SchedulePendingCheck();
-        MarkModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));
-    }
 }
 
 void CStandardGridCtrl::Recalculate()

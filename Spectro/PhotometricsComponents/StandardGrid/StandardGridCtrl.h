@@ -57,6 +57,7 @@ public:
     Platform::Com::Variant GetWLColNames() override;
 
     // The framework's steps the table's parts take as the table does.
+    using CTitledTableCtrl::m_bRenaming;
     using CTitledTableCtrl::PageChanged;
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
@@ -80,7 +81,6 @@ public:
     CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
     BOOL IsStandardsTable() const override { return TRUE; }
     void ClearTableSettings(BOOL full) override;
-    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
@@ -99,14 +99,10 @@ public:
     // user entry) and weight factor (not on those rows nor once the row's data are locked)
     // editable; readings only in user entry and not on average rows; the rest read-only.
     void MakeCellsEditable(const QString& sampleId, short row) override;
-    void UpdateColumnsToDigitFormat(int places) override;
     // The calibration part's answer (so AddCalcCurveParams answers 1 for an ignored record).
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
     // The calibration settings, the standards' curve inputs and the recalculation.
     CStandardCalibration& Calibration() { return m_calibration; }
-    // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
-    // time hidden.
-    BOOL CreateDefaultColumns() override;
     // Kind 6 takes the formula and its typed form only; the other kinds their operands too.
     BOOL SetEquationParams(const QString& column, SHORT kind, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
@@ -114,13 +110,6 @@ public:
     // After the stored table is in place: its rows locked and its next standard as after a reading.
     void AfterLoad() override { m_entryRows.InitEntryState(); }
     void Recalculate() override;
-    // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
-    // nothing is measured); with repeat naming only at a standard's first row.
-    void AutoFillSampleIds(short row, BOOL withRepeats) override;
-    // Fixed columns once each at the free place; concentration at its place (else 6); wavelength
-    // columns after the last wavelength (else concentration) column; factor and equation columns
-    // after their own kind, else after the wavelength, else the concentration columns.
-    int GetColumnInsertPosition(int kind, int freeColumn) override;
     using CPhotoTblCtrl::AddParameterHistory;
     // One "Calib. Param." line per changed item with a label.
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
@@ -142,11 +131,6 @@ public:
     // concentration and wavelength cells again. FALSE without a sample-ID column.
     BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
 
-    // ---- rows and sample IDs ----
-    // AddRow's worker: the ID goes into the row after the last typed one (a new row there under
-    // auto-fill); FALSE for an empty or shown ID and while a single-point re-calibration waits.
-    // A grid without an empty row gets one for the ID.
-    BOOL AddSampleIdRow(const QString& sampleId) override;
     // ---- readings ----
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
@@ -165,17 +149,12 @@ public:
     BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write) override;
 
     // ---- entry state ----
-    long UpdateFactorColumnsForRepeats(short row) override
-    {
-        return m_calibration.CopyConcAndFactorFromRowAbove(row);
-    }
     // Where entry stands, and the rows of a table just read.
     CStandardEntryRows& EntryRows() { return m_entryRows; }
     void SetRowEditability(const QString& sampleId, short row, BOOL readOnly) override
     {
         m_entryRows.SetRowCellsLocked(sampleId, row, readOnly);
     }
-    void FindNextRowToRead(int fromStart) override { m_entryRows.UpdateEntryState(fromStart != 0); }
 
     // ---- storage ----
     // A template keeps one row per standard (the single standard under a single-point

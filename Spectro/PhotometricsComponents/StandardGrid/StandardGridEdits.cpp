@@ -87,7 +87,7 @@ BOOL CStandardGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short
         if (TitledRows().IsIdShownElsewhere(id, row)) {
             ShowTableMessage(IDS_STD_ID_IN_USE);
             if (EntryState().m_nDataAcquireMode == 1)
-                FindNextRowToRead(TRUE);
+                RowSequence().FindNextRowToRead(TRUE);
             return FALSE;
         }
         MarkModified();
@@ -151,7 +151,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         }
         Model().PurgeDeletedSample(name);
         EntryState().m_bTableEmpty = FALSE;
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         m_entryRows.AfterSampleIdEdit(name);
         return;
     }

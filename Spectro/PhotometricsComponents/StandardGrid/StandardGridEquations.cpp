@@ -42,7 +42,7 @@ BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const
     if (kind != kEquationFormulaOnly)
         column->SetOperands(operand1, operand2, operand3, operators);
     MarkModified();
-    NotifyPagesChanged();
+    Presentation().NotifyPagesChanged();
     Recalculate();
     return TRUE;
 }

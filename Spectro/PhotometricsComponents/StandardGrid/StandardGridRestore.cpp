@@ -62,7 +62,7 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
         if (type == kBlankAverageType)
             emit UnDeletedBlank(sampleId, last);
     }
-    NotifyPagesChanged();
+    Presentation().NotifyPagesChanged();
     Recalculate();
     Grid()->Redraw();
 }

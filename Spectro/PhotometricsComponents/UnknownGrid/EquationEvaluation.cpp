@@ -35,7 +35,7 @@ void CEquationEvaluation::Recalculate()
         // The view shows the cells once at the end, and numbers take the settings read once.
         const CPhotoTblCtrl::ChangeLock lock(m_table);
         const TevUtil::CIntlNumberSettingsScope numbers;
-        const bool statistics = m_table.HasStatisticsColumns();
+        const bool statistics = m_table.Placement().HasStatisticsColumns();
         if (statistics)
             m_table.StatisticsRows().RefreshStatisticsInputs(TRUE);
         // With repeats the equations stand on the averages.
@@ -180,7 +180,7 @@ void CEquationEvaluation::CalculateColumns(BOOL write, bool statisticsOnly)
             std::vector<short> rows;
             for (const QString& id : ids) {
                 const short row = m_table.Model().GetRowPosBySampleIdName(id);
-                if (row >= 1 && m_table.HasAllWavelengthReadings(row) &&
+                if (row >= 1 && m_table.RepeatRows().HasAllWavelengthReadings(row) &&
                     (blanksToo || m_table.SampleRows().GetSampleIDType(row) != sampleBlank))
                     rows.push_back(row);
             }
@@ -251,7 +251,7 @@ void CEquationEvaluation::AfterReading(const QString& sampleName, const QString&
 {
     try {
         const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
-        const bool measured = m_table.HasAllWavelengthReadings(row);
+        const bool measured = m_table.RepeatRows().HasAllWavelengthReadings(row);
         const bool lastRepeatIn =
             measured && m_table.RepeatState().m_nCurrentRepeat == m_table.RepeatState().m_nRepetitionCount;
         const QString curve = m_table.EntryState().GetCurveColumnName();
@@ -307,7 +307,7 @@ void CEquationEvaluation::AfterReading(const QString& sampleName, const QString&
                     m_table.Equations().SendCalCurveDataEvent(sampleName, column->m_strName, computed);
             }
             m_table.MarkModified();
-            m_table.NotifyPagesChanged();
+            m_table.Presentation().NotifyPagesChanged();
             m_table.EntryState().m_bHasRowData = TRUE;
         }
     } catch (const std::bad_alloc&) {

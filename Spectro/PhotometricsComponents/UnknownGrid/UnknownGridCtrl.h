@@ -66,13 +66,10 @@ public:
     static constexpr short kSDRowType = 10;
 
     // ---- statistics rows and their deletion ----
-    BOOL HasStatisticsColumns() override;
     // Drops the undo history, then removes data-set calculations whose values are all gone.
     void ResetUndoState() override;
     void DeleteSample(const QString& sampleId) override;
     void UnDeleteSample(const QString& sampleId) override;
-    int GetColumnInsertPosition(int kind, int freeColumn) override;
-    short FindGridColumnOfType(short kind) override;
 
     // ---- title strip ----
     const CUnkTitleWnd& TitleWnd() const { return static_cast<const CUnkTitleWnd&>(Strip()); }
@@ -91,17 +88,16 @@ public:
     bool IsBlankRow(int row) override;
 
     // ---- framework operations ----
-    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     // The table's edit, and the automatic-ID stem's notice after it (also after a failure).
     void GetUserEdit(short row, short col, const QString& text, double value) override;
-    void AutoFillSampleIds(short row, BOOL withRepeats) override;
+    // The automatic sample ID for a row (the row sequence's step).
+    void AutoFillSampleIds(short row, BOOL withRepeats);
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
         ComputeForCurve(sampleName, columnName, row, value);
     }
     void MakeCellsEditable(const QString& sampleId, short row) override;
-    void UpdateColumnsToDigitFormat(int places) override;
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
@@ -115,11 +111,6 @@ public:
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
     // wavelength cells of existing rows. FALSE without a sample-ID column.
     BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
-    // The current entry row becomes the last measured row (from the start or from the current
-    // entry row on); in instrument mode the next sample follows it.
-    void FindNextRowToRead(int fromStart) override;
-    // Row 1 changes nothing.
-    long UpdateFactorColumnsForRepeats(short row) override;
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
@@ -145,11 +136,8 @@ public:
         return type == kMeanRowType || type == kSDRowType ? UnreadRow::Keep : UnreadRow::Drop;
     }
     long RemovePostAnalysisRowsFromTemplateFile() override { return m_postAnalysis.SetAside(); }
-    BOOL CreateDefaultColumns() override;
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
-    // The wavelength columns (external data-set columns included) show a reading in the row.
-    BOOL HasAllWavelengthReadings(short row) override;
     BOOL IsRowComplete(short row) override;
     // Typed values end the recalculation a load left pending.
     void EndPendingRecalculation(short row) override;
@@ -242,7 +230,6 @@ private:
     void rebuildRepeatState();
     BYTE m_bClearingRows = 0;
     CUnknownGridAutomation m_automation{*this, TitledRows()};
-    CNextRowWalk m_walk{*this};
     CResultColumns m_results{*this};
     CStatisticsRows m_statistics{*this};
     CEquationEvaluation m_evaluation{*this};

@@ -122,7 +122,7 @@ void CUnknownGridCtrl::StoreSampleIdEdit(short row, const QString& text)
     // Tab, a click elsewhere): else the next F9 aims at the sample read before.
     if (EntryState().m_nDataAcquireMode != 0 && RepeatState().m_nCurrentEntryRow >= 1 && !resultRow &&
         (RepeatState().m_nRepetitionCount <= 1 || !name.contains(u'-')))
-        FindNextRowToRead(TRUE);
+        RowSequence().FindNextRowToRead(TRUE);
     MarkModified();
 }
 
@@ -260,7 +260,7 @@ bool CUnknownGridCtrl::repeatGroupComplete(short row)
         return true;
     if (leadingBlank)
         --m;
-    if (HasStatisticsColumns())
+    if (Placement().HasStatisticsColumns())
         for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r)
             if (IsStatisticsRowType(SampleRows().GetSampleIDType(r)))
                 --m;

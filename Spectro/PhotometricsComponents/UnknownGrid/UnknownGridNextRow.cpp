@@ -14,45 +14,56 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
+CNextRowWalk::CNextRowWalk(CUnknownGridCtrl& table) : CTitledRowSequence(table), m_unknown(table) {}
+
+void CNextRowWalk::FindNextRowToRead(int fromStart)
 {
-    if (!Grid())
+    CTblGrid* grid = m_unknown.Grid();
+    if (!grid)
         return;
-    if (Model().GetSampleIdNamesCnt() == 0) {
-        RepeatState().m_nCurrentEntryRow = 0;
-        m_walk.Forget();
+    CTableRepeatState& repeats = m_unknown.RepeatState();
+    if (m_unknown.Model().GetSampleIdNamesCnt() == 0) {
+        repeats.m_nCurrentEntryRow = 0;
+        Forget();
         return;
     }
-    RepeatState().m_nCurrentEntryRow = m_walk.Walk(fromStart != 0);
-    Grid()->SetEntryRowCount(short(RepeatState().m_nCurrentEntryRow + 1));
-    if (EntryState().m_nDataAcquireMode != 0 && fromStart)
-        if (CSampleIDColNode* ids = sampleIdColumn()) {
-            const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-            if (RepeatState().m_nCurrentEntryRow == 0) {
-                ids->SetCurrentSample(nullptr, 1);
-            } else if (const QString id = View().SampleIdAtRow(next); !id.isEmpty()) {
-                ids->SetCurrentSample(&id, next);
-                ids->MarkNextSample(View());
-            }
+    repeats.m_nCurrentEntryRow = Walk(fromStart != 0);
+    grid->SetEntryRowCount(short(repeats.m_nCurrentEntryRow + 1));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_unknown.Model().FindColumnByType(colSampleId));
+    if (m_unknown.EntryState().m_nDataAcquireMode != 0 && fromStart && ids) {
+        const short next = short(repeats.m_nCurrentEntryRow + 1);
+        if (repeats.m_nCurrentEntryRow == 0) {
+            ids->SetCurrentSample(nullptr, 1);
+        } else if (const QString id = m_unknown.View().SampleIdAtRow(next); !id.isEmpty()) {
+            ids->SetCurrentSample(&id, next);
+            ids->MarkNextSample(m_unknown.View());
         }
-    RowOperations().SetForNextSampleToRead(QString());
+    }
+    m_unknown.RowOperations().SetForNextSampleToRead(QString());
     // A sample read already is no next sample (the host is not offered it): its row shows its
     // plain number, not the mark it had while it waited.
-    if (CSampleIDColNode* ids = sampleIdColumn(); ids && RepeatState().m_nRepetitionCount <= 1)
+    if (ids && repeats.m_nRepetitionCount <= 1)
         if (const short row = ids->GetSampleRowPos(ids->m_strNextSample);
-            row >= 1 && row <= RepeatState().m_nCurrentEntryRow && HasAllWavelengthReadings(row))
-            View().SetRowHeaderText(row, QString::number(row));
+            row >= 1 && row <= repeats.m_nCurrentEntryRow &&
+            m_unknown.RepeatRows().HasAllWavelengthReadings(row))
+            m_unknown.View().SetRowHeaderText(row, QString::number(row));
 }
 
-long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)
+void CNextRowWalk::AutoFillSampleIds(short row, BOOL withRepeats)
 {
-    if (!Grid() || row <= 1)
+    m_unknown.AutoFillSampleIds(row, withRepeats);
+}
+
+long CNextRowWalk::UpdateFactorColumnsForRepeats(short row)
+{
+    if (!m_unknown.Grid() || row <= 1)
         return 1;
-    const QString above = View().SampleIdAtRow(short(row - 1));
-    const QString own = View().SampleIdAtRow(row);
+    CTableView& view = m_unknown.View();
+    const QString above = view.SampleIdAtRow(short(row - 1));
+    const QString own = view.SampleIdAtRow(row);
     if (above.isEmpty() || own.isEmpty())
         return 1;
-    for (const auto& node : Columns()) {
+    for (const auto& node : m_unknown.Columns()) {
         auto* column = dynamic_cast<CFactorColNode*>(node.get());
         if (!column || column->m_bDeleted || column->m_nTablePos < 1)
             continue;
@@ -65,7 +76,7 @@ long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)
             continue;
         to->SetValue(factor);
         to->SetText(from->m_strText);
-        View().SetCellText(row, column->m_nTablePos, from->m_strText);
+        view.SetCellText(row, column->m_nTablePos, from->m_strText);
     }
     return 1;
 }

@@ -166,7 +166,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         // A repeat sequence keeps its own entry row until its average is written.
         if (RepeatState().m_nRepetitionCount < 2)
-            FindNextRowToRead(TRUE);
+            RowSequence().FindNextRowToRead(TRUE);
         return 1;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnknownGrid: AddInstrumentEntry()."));

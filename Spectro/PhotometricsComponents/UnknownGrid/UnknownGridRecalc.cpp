@@ -60,7 +60,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             Storage().SetCalibrationDataFlag(TRUE);
             if (CColumnNode* column = Model().FindColumnByName(record.m_strName, FALSE))
                 applyCurveRecord(*column, record);
-            NotifyPagesChanged();
+            Presentation().NotifyPagesChanged();
             return TRUE;
         }
         Placement().ShowColumnByName(Automation().GetConcColName());
@@ -79,7 +79,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         if (CColumnNode* column = Model().FindColumnByName(curve, FALSE))
             accepted = applyCurveRecord(*column, record);
         MarkModified();
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         return accepted;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: SetCalibrationParameters()."));
@@ -148,8 +148,8 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
         }
         m_statistics.RemoveStatisticalCols(undo);
         MarkModified();
-        NotifyPagesChanged();
-        FindNextRowToRead(TRUE);
+        Presentation().NotifyPagesChanged();
+        RowSequence().FindNextRowToRead(TRUE);
         Recalculate();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
@@ -167,7 +167,7 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
         if (Grid()->GetEntryRowCount() < 1)
             Grid()->SetEntryRowCount(1);
-        if (HasStatisticsColumns()) {
+        if (Placement().HasStatisticsColumns()) {
             m_statistics.RemoveStatisticalCols(TRUE);
             if (Grid()->GetEntryRowCount() < 1)
                 Grid()->SetEntryRowCount(1);
@@ -177,9 +177,9 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         const short next = short(RepeatState().m_nCurrentEntryRow + 1);
         if (RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
             View().SampleIdAtRow(next).isEmpty())
-            AutoFillSampleIds(next, TRUE);
+            RowSequence().AutoFillSampleIds(next, TRUE);
         MarkModified();
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         const short shown = std::min<short>(next, short(Grid()->GetRowCount()));
         if (shown >= 1)
             Grid()->scrollTo(Grid()->IndexOf(ROWCOL(shown), 1));

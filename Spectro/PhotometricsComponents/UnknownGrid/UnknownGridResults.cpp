@@ -53,7 +53,7 @@ BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const 
             column->SetOperands(operand1, operand2, operand3, operators);
         }
         MarkModified();
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         Recalculate();
     }
     m_results.RelockResultRows();

@@ -27,26 +27,6 @@ using TevGrid::ROWCOL;
 
 // ---- row states ----
 
-BOOL CUnknownGridCtrl::HasAllWavelengthReadings(short row)
-{
-    const QString id = View().SampleIdAtRow(row);
-    if (id.isEmpty())
-        return TRUE;
-    const short type = SampleRows().GetSampleIDType(row);
-    if (type == kMeanRowType || type == kSDRowType)
-        return TRUE;
-    for (const auto& c : Columns()) {
-        if (c->m_bDeleted || c->m_nColumnType != colWavelength || c->m_nColumnKind == kindExternalData)
-            continue;
-        // The grid's: a row may show "*****" where the model holds no text yet, and it shows the
-        // blank-corrected reading where the model keeps the raw one.
-        if (c->m_nTablePos < 1 || !Grid() ||
-            Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
-            return FALSE;
-    }
-    return TRUE;
-}
-
 BOOL CUnknownGridCtrl::IsRowComplete(short row)
 {
     const QString id = View().SampleIdAtRow(row);
@@ -82,7 +62,7 @@ BOOL CUnknownGridCtrl::IsRowComplete(short row)
 
 void CUnknownGridCtrl::EndPendingRecalculation(short row)
 {
-    if (!HasStatisticsColumns()) {
+    if (!Placement().HasStatisticsColumns()) {
         EntryState().SetRecalculationPending(FALSE);
         return;
     }
@@ -112,9 +92,9 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     const int last = position;
     while (position >= 1) {
         const short row = Model().GetRowPosBySampleIdName(ids[position - 1]);
-        const bool unmeasured =
-            readings ? SampleRows().GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
-                     : !IsRowComplete(row);
+        const bool unmeasured = readings ? SampleRows().GetSampleIDType(row) == sampleNone ||
+                                               !RepeatRows().HasAllWavelengthReadings(row)
+                                         : !IsRowComplete(row);
         if (!unmeasured)
             break;
         --position;
@@ -232,14 +212,15 @@ void CUnknownGridCtrl::rebuildRepeatState()
         return;
     const auto isRepeat = [this](short row) {
         const short type = SampleRows().GetSampleIDType(row);
-        return (type == sampleRepeat || type == sampleBlankRepeat) && HasAllWavelengthReadings(row);
+        return (type == sampleRepeat || type == sampleBlankRepeat) &&
+               RepeatRows().HasAllWavelengthReadings(row);
     };
     // The file keeps the repeat number; the group it belongs to is the run of read repeats that
     // ends the table's readings.
     short last = 0;
     for (short row = 1; row <= View().LastShownRow(); ++row)
         if (!View().SampleIdAtRow(row).isEmpty() && SampleRows().GetSampleIDType(row) != sampleNone &&
-            HasAllWavelengthReadings(row))
+            RepeatRows().HasAllWavelengthReadings(row))
             last = row;
     if (last < 1 || !isRepeat(last))
         return;
@@ -296,7 +277,7 @@ void CUnknownGridCtrl::AfterLoad()
                 col = 1;
             Grid()->SetCurrentCell(1, col);
         }
-        FindNextRowToRead(0);
+        RowSequence().FindNextRowToRead(0);
         // The grid shows the stored cells in their columns' plain styles: rows read before the
         // save are locked as they were, and a template's rows open what a run may type.
         const short lockedRows = kind == 1   ? short(Grid()->GetRowCount())
@@ -306,22 +287,12 @@ void CUnknownGridCtrl::AfterLoad()
             if (const QString id = View().SampleIdAtRow(row); !id.isEmpty())
                 MakeCellsEditable(id, row);
         if (kind == 0 && EntryState().GetDataAcquireMode() == 1 && RowOperations().IsAutoFillSelected())
-            AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1),
-                              RepeatState().m_nRepetitionCount > 1);
+            RowSequence().AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1),
+                                            RepeatState().m_nRepetitionCount > 1);
     }
     SaveState().m_nTemplateMode = -1;
 }
 
 // ---- host reads ----
-
-BOOL CUnknownGridCtrl::CreateDefaultColumns()
-{
-    const BOOL ok = CPhotoTblCtrl::CreateDefaultColumns();
-    // Readings carry their own time and date; the columns are there for reports.
-    Placement().HideColumnByName(Automation().GetTimeColName());
-    Placement().HideColumnByName(Automation().GetDateColName());
-    View().SetColumnsHidden(TRUE);
-    return ok;
-}
 
 } // namespace UnknownGrid

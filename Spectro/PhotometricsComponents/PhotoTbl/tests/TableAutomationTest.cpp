@@ -155,11 +155,20 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
     // A table with statistics columns; what a typed value recalculates and whether the mark stays.
     class StatisticsTable : public HostTable {
     public:
-        using HostTable::HostTable;
-        BOOL HasStatisticsColumns() override { return statistics; }
+        explicit StatisticsTable(short kind) : HostTable(kind)
+        {
+            SetPlacement(std::make_unique<Statistics>(*this));
+        }
         BOOL HasDependentRows(const QString&) override { return dependent; }
         BOOL statistics = FALSE;
         BOOL dependent = FALSE;
+
+    private:
+        struct Statistics : CTableColumnPlacement {
+            explicit Statistics(StatisticsTable& table) : CTableColumnPlacement(table), m_stats(table) {}
+            BOOL HasStatisticsColumns() override { return m_stats.statistics; }
+            StatisticsTable& m_stats;
+        };
     };
     struct Case {
         const char* what;
@@ -205,7 +214,7 @@ TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
     ASSERT_EQ(invoke(*t.t, DISPID_GETCALCCURVEPARAMS, {}, &result), S_OK);
     EXPECT_EQ(result.vt, VT_EMPTY);
 
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     t->Equations().GetWavelengthColumn(QStringLiteral("A260"))->m_calibration.m_nCalibrationType = 5;
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
     const auto copy = t->Automation().GetCalcCurveParams();
@@ -236,7 +245,7 @@ TEST(TableAutomation, ColumnNamesFromTheGridLeaveHiddenColumnsEmpty)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     ASSERT_EQ(t->Automation().ShowColumn(QStringLiteral("A260"), FALSE), 0);
     const short hidden = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     Variant result;
@@ -404,7 +413,7 @@ TEST(TableAutomation, NamesAndEquationsCheckedById)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
     struct Case {
         const char* name;
         LONG result;

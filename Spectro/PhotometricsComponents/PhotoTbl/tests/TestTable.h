@@ -42,14 +42,11 @@ public:
             return PhotoTbl::sampleBlank;
         return PhotoTbl::sampleNone;
     }
-    BOOL CanAddEntryRow() override { return TRUE; }
     BOOL ValidateCellEntry(short, short col, const QString& text) override
     {
         return col != 1 ||
                PhotoTbl::CheckSampleIdText(text, EntryState().IsAutoFillActive()) == PhotoTbl::sampleIdValid;
     }
-    void AutoFillSampleIds(short, BOOL) override {}
-    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
     // The operations every concrete table supplies; this table records the ones it is asked for.
     void ComputeForCurveAll(const QString&, const QString&, short, double) override
     {
@@ -58,7 +55,6 @@ public:
     BOOL DeleteRowHelper(const QString&) override { return FALSE; }
     void MakeCellsEditable(const QString&, short) override {}
     QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
-    void UpdateColumnsToDigitFormat(int) override {}
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
     BOOL SetEquationParams(const QString&, SHORT, const QString&, const QString&, const QString&,
                            const QString&, const QString&, const QString&) override
