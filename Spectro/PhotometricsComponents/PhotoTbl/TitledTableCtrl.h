@@ -1,7 +1,9 @@
 // A table control with a caption strip above its grid: the strip's layout and drawing and
 // activation by a press on the strip. The caption, whether the table is the active one and the other
 // automation members every titled table answers alike are its part TitledAutomation()'s; its sample
-// rows are TitledRows().
+// rows are TitledRows(). It installs the titled forms of three framework parts: the repeat rows
+// (average comments in its kind's words), the row sequence (no new entry row while a host holds
+// the take-over) and the presentation (its pages' reload property and TableActive).
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"

@@ -24,6 +24,8 @@ public:
     void FindNextRowToRead(int fromStart) override;
     // Row 1 changes nothing.
     long UpdateFactorColumnsForRepeats(short row) override;
+    // With automatic fill, the next ID into an empty row; while a sample's repeats are read the
+    // next row belongs to them.
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
 
     // The last complete row walking on from the current entry row, or from the start.
@@ -32,6 +34,8 @@ public:
     void Forget() { m_memo.valid = false; }
 
 private:
+    // Whether the current entry row ends a group of repeats (so the next row may take an ID).
+    bool repeatGroupComplete(short row);
     bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations) const;
     // The columns' types, places and kinds.
     QList<int> columnsKey() const;

@@ -6,9 +6,11 @@
 // Its own concerns are parts it holds, each with its state and a reference back to the control:
 // UnknownAutomation() (its own automation members, IUnknownGrid.h), Results() (the derived result
 // columns and their automation members), StatisticsRows() (the statistics column's mean and SD
-// rows), the evaluation of its equation columns (EquationEvaluation.h), the walk to the next row
-// to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h). Its dispatch
-// rows call the parts; the framework operations it overrides hand their work to them.
+// rows), the evaluation of its equation columns (EquationEvaluation.h) and what a template write
+// leaves out (PostAnalysisRows.h). Its dispatch rows call the parts; the framework operations it
+// overrides hand their work to them. It installs its own forms of framework parts: the row
+// sequence (automatic IDs and the walk to the next row to read, NextRowWalk.h), the repeat rows
+// (UnknownRepeatRows.h) and the column placement (UnknownColumnPlacement.h).
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -90,8 +92,10 @@ public:
     // ---- framework operations ----
     // The table's edit, and the automatic-ID stem's notice after it (also after a failure).
     void GetUserEdit(short row, short col, const QString& text, double value) override;
-    // The automatic sample ID for a row (the row sequence's step).
-    void AutoFillSampleIds(short row, BOOL withRepeats);
+    // A new sample at an empty row: its cells in every column, typed as a new row is.
+    void AddSampleAtRow(const QString& name, short row) override;
+    // The framework's steps the table's parts take as the table does.
+    using CTitledTableCtrl::sampleIdColumn;
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
@@ -208,8 +212,6 @@ protected:
     void StoreSampleIdEdit(short row, const QString& text) override;
     void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
                        double value) override;
-    // A new sample at an empty row: its cells in every column, typed as a new row is.
-    void AddSampleAtRow(const QString& name, short row) override;
     void StepValueTaken() override;
     void AutoFillTaken(bool refilled) override;
 
@@ -218,8 +220,6 @@ private:
     QString blankAbove(short row);
     BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
-    // Whether the current entry row ends a group of repeats (so the next row may take an ID).
-    bool repeatGroupComplete(short row);
     // Samples read before the blank at blankRow arrived get its correction in the column.
     void correctReadSamplesAfterBlank(PhotoTbl::CWavelengthColNode& column, short blankRow);
     // A reading into a wavelength column; 1 written, 0 not.
