@@ -109,8 +109,7 @@ BOOL CStandardRowSequence::AddSampleIdRow(const QString& sampleId)
     m_standards.GetUserEdit(short(row), 1, sampleId, kInvalidValue);
     grid->AcceptRowCountToken(empty);
     m_standards.Presentation().NotifyPagesChanged();
-    m_standards.SetTableModified(TRUE);
-    m_standards.SaveState().SetDirtyFlag(TRUE);
+    m_standards.tableModified();
     grid->Redraw();
     return TRUE;
 }
