@@ -76,7 +76,7 @@ void BM_AutomaticId(benchmark::State& state)
     t->Automation().SetAutoFillSelected(TRUE);
     for (auto _ : state) {
         const short row = short(t->Grid()->GetRowCount());
-        t->AutoFillSampleIds(row, FALSE);
+        t->RowSequence().AutoFillSampleIds(row, FALSE);
         state.PauseTiming();
         t->Grid()->AddEntryRow();
         state.ResumeTiming();

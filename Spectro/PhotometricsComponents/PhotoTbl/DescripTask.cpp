@@ -28,7 +28,7 @@ HRESULT CDescripTask::Revert(CPhotoTblCtrl& table)
         table.Undo().UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(true));
     else
         table.RowOperations().UnDeleteRowWithRepeats(m_nRow, m_strText);
-    table.NumberRowHeaders();
+    table.RowSequence().NumberRowHeaders();
     return S_OK;
 }
 
@@ -36,7 +36,7 @@ HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
 {
     if (m_edit) {
         table.Undo().UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(false));
-        table.NumberRowHeaders();
+        table.RowSequence().NumberRowHeaders();
         return S_OK;
     }
     // The row is found by its sample: a table that did not restore it has another sample in that
@@ -48,7 +48,7 @@ HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
             emit table.DeletedRow(m_strText);
         table.History().AddRowHistory(m_strText, historyDeleted);
     }
-    table.NumberRowHeaders();
+    table.RowSequence().NumberRowHeaders();
     return S_OK;
 }
 

@@ -101,7 +101,7 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
                                       double value)
 {
     try {
-        const BOOL complete = sampleName.isEmpty() || m_table.HasAllWavelengthReadings(row);
+        const BOOL complete = sampleName.isEmpty() || m_table.RepeatRows().HasAllWavelengthReadings(row);
         const bool repeats = m_table.RepeatState().GetRepetitionCount() > 1;
         const BOOL lastRepeatIn = complete && m_table.RepeatState().GetCurrentRepeat() ==
                                                   m_table.RepeatState().GetRepetitionCount();
@@ -173,7 +173,7 @@ void CTableEquations::CalculateAllEquationCols(BOOL write)
         }
         for (const QString& id : ids) {
             const short row = m_table.Model().GetRowPosBySampleIdName(id);
-            if (row < 1 || !m_table.HasAllWavelengthReadings(row) ||
+            if (row < 1 || !m_table.RepeatRows().HasAllWavelengthReadings(row) ||
                 (idColumn && idColumn->GetCellType(id, FALSE) == sampleBlank))
                 continue;
             DoCustomEquation(equation, row, value, write);
@@ -214,7 +214,7 @@ void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
         if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
             return;
         if (m_table.SampleRows().GetSampleIDType(row) != sampleAverage ||
-            !m_table.HasAllWavelengthReadings(row))
+            !m_table.RepeatRows().HasAllWavelengthReadings(row))
             return;
         m_table.RepeatState().SetAveragingFlag(TRUE);
         CalculateRowEquationCols(row, write);

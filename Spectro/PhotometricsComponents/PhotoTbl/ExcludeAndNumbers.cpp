@@ -1,5 +1,4 @@
-// The exclude check cell of a row, the row numbers in the row headers and the row that takes a
-// sample's next repeat or average.
+// The exclude check cell of a row.
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
@@ -18,7 +17,7 @@ BOOL CTableUserEntry::ToggleExclude(short row, short tablePos)
     const bool blank = m_table.Equations().IsBlankRow(row);
     const bool excludable = !blank && type != sampleRepeat && type != sampleBlankRepeat &&
                             type != sampleStdDev && type != sampleStdErr &&
-                            m_table.HasAllWavelengthReadings(row);
+                            m_table.RepeatRows().HasAllWavelengthReadings(row);
     if (!excludable) {
         m_table.Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
         if (blank) {
@@ -37,62 +36,6 @@ BOOL CTableUserEntry::ToggleExclude(short row, short tablePos)
     m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
     GetUserEdit(row, tablePos, text, kInvalidValue);
     return TRUE;
-}
-
-void CPhotoTblCtrl::NumberRowHeaders()
-{
-    if (Grid()) {
-        for (ROWCOL row = 1; row < Grid()->GetRowCount(); ++row)
-            Grid()->SetValueRange(TevGrid::CGXRange(row, 0), QString::number(row));
-    }
-    FindNextRowToRead(TRUE);
-}
-
-short CPhotoTblCtrl::InsertRowAfter(const QString& sampleName)
-{
-    if (!Grid())
-        return 0;
-    const short rows = short(Grid()->GetRowCount());
-    short r = Model().GetRowPosBySampleIdName(sampleName);
-    const QString separator = tableString(IDS_REPEAT_SEPARATOR);
-    const int dash = sampleName.indexOf(separator);
-    const QString stem = dash < 0 ? sampleName : sampleName.left(dash);
-    QString name;
-    short target = 0;
-    if (RepeatState().m_nRepetitionCount < 2) {
-        if (r != 0 && r <= rows) {
-            name = sampleName;
-            target = short(r + 1);
-        }
-    } else if (RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount &&
-               RepeatState().m_bAverageDue) {
-        name = CTableRepeatState::AverageRowName(stem);
-        if (r == -1)
-            r = short(RepeatState().m_nCurrentEntryRow + 1);
-        target = r;
-    } else {
-        name = stem + separator + QString::number(RepeatState().m_nCurrentRepeat);
-        target = short(r + 1);
-    }
-    if (target <= 0 || target > rows)
-        target = rows;
-    if (r == -1)
-        return rows;
-    if (r == rows) {
-        Grid()->AcceptRowCountToken(r);
-        return r;
-    }
-    const QString shown = View().SampleIdAtRow(target);
-    if (shown.compare(name, Qt::CaseInsensitive) == 0)
-        return target;
-    if (shown.isEmpty() && target == r)
-        return r;
-    Grid()->InsertRows(ROWCOL(target), 1);
-    Grid()->AddEntryRow();
-    if (EntryState().m_nDataAcquireMode == 0)
-        NumberRowHeaders();
-    SampleRows().RenumberRows(short(target + 1), short(Grid()->GetRowCount()), short(target + 1));
-    return target;
 }
 
 } // namespace PhotoTbl

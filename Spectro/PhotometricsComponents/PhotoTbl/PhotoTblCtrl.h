@@ -6,7 +6,8 @@
 //
 // Its concerns are parts it holds, each an object with its own state and a reference back to the
 // control: Automation() (the automation face, IPhotoTable.h, which the dispatch rows call),
-// Placement() (creating and placing columns in the grid), Equations() (equation passes, custom
+// Placement() (making, placing, sizing and formatting columns in the grid), Presentation() (what
+// the table tells its host of its pages and of becoming active), Equations() (equation passes, custom
 // formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
 // and the questions before a save, with its CTableSaveState; the save and the steps around a load
 // that a table changes), History() (the history lines a table reports), Words() (the texts of its
@@ -53,8 +54,10 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableNames.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TablePresentation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableRowSequence.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableSampleRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
@@ -106,7 +109,9 @@ public:
 
     // ---- columns: creation and placement in the grid (stored columns read before the window
     // existed are placed by OnCreate) ----
-    CTableColumnPlacement& Placement() { return m_placement; }
+    CTableColumnPlacement& Placement() { return *m_placement; }
+    // Whether OnCreate ran (a table never shown makes its grid with its first column).
+    bool IsCreated() const { return m_created; }
 
     // ---- storage ----
     static constexpr LONG kFileFormatVersion = 0x10000;
@@ -147,6 +152,9 @@ public:
     HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
     using DispatchTable = TevOcx::DispatchTable<CTableAutomation>;
     static const DispatchTable& dispatchTable();
+
+    // What the table tells its host of its pages and of becoming the active table.
+    CTablePresentation& Presentation() { return *m_presentation; }
 
     // The automation face: the part the dispatch rows call (a table installs its own subclass).
     CTableAutomation& Automation() { return *m_automation; }
@@ -220,21 +228,7 @@ public:
     void GetSecureObjectName(QString& name) const override { name.clear(); }
 
     // ---- virtual operations, in the order the tables rely on ----
-    // The grid row that takes the sample's next repeat or its average row, inserted when needed.
-    virtual short InsertRowAfter(const QString& sampleName);
-    // Writes a new sample ID into the first free entry row; FALSE for an empty or existing ID and
-    // while the take-over hold suspends row entry.
-    virtual BOOL AddSampleIdRow(const QString& sampleId);
-    virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
-    virtual BOOL CreateDefaultColumns();
-    virtual short ComputeColumnWidth(const QString& name, short type) const;
 
-    // Row numbers in the row headers, then the next row to read.
-    virtual void NumberRowHeaders();
-    virtual void SetShowRepeats(BOOL show) { RepeatState().m_bShowRepeats = show; }
-    // Whether no undeleted column of the type that stands in the grid column has a name (the grid
-    // then leaves a value alone).
-    virtual BOOL IsColumnTypeMissing(short col);
 
     // ---- equations, calibration settings and recalculation (the steps are the part's own) ----
     CTableEquations& Equations() { return *m_equations; }
@@ -259,16 +253,15 @@ public:
     CTableEntryState& EntryState() { return m_userEntry->EntryState(); }
     const CTableEntryState& EntryState() const { return m_userEntry->EntryState(); }
 
-    // ---- CTableRepeatRows (the control holds it; what a table may change stays virtual here) ----
-    CTableRepeatRows& RepeatRows() { return m_repeatRows; }
-    const CTableRepeatRows& RepeatRows() const { return m_repeatRows; }
-    CTableRepeatState& RepeatState() { return m_repeatRows.RepeatState(); }
-    const CTableRepeatState& RepeatState() const { return m_repeatRows.RepeatState(); }
-    virtual QString GetAverageComment(int repetitionCount) const
-    {
-        return m_repeatRows.GetAverageComment(repetitionCount);
-    }
-    virtual BOOL HasAllWavelengthReadings(short row) { return m_repeatRows.HasAllWavelengthReadings(row); }
+    // ---- CTableRepeatRows (a table that changes its steps installs its own) ----
+    CTableRepeatRows& RepeatRows() { return *m_repeatRows; }
+    const CTableRepeatRows& RepeatRows() const { return *m_repeatRows; }
+    CTableRepeatState& RepeatState() { return m_repeatRows->RepeatState(); }
+    const CTableRepeatState& RepeatState() const { return m_repeatRows->RepeatState(); }
+
+    // ---- CTableRowSequence (a table that orders its rows otherwise installs its own) ----
+    CTableRowSequence& RowSequence() { return *m_rowSequence; }
+    const CTableRowSequence& RowSequence() const { return *m_rowSequence; }
 
     // ---- CTableRowOperations (the control holds it; a table changes its steps in a subclass it
     // installs) ----
@@ -330,6 +323,10 @@ protected:
     void SetStorage(std::unique_ptr<CTableStorage> part) { m_storage = std::move(part); }
     void SetHistory(std::unique_ptr<CTableHistory> part) { m_history = std::move(part); }
     void SetWords(std::unique_ptr<CTableWords> part) { m_words = std::move(part); }
+    void SetRepeatRows(std::unique_ptr<CTableRepeatRows> part) { m_repeatRows = std::move(part); }
+    void SetRowSequence(std::unique_ptr<CTableRowSequence> part) { m_rowSequence = std::move(part); }
+    void SetPlacement(std::unique_ptr<CTableColumnPlacement> part) { m_placement = std::move(part); }
+    void SetPresentation(std::unique_ptr<CTablePresentation> part) { m_presentation = std::move(part); }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -370,12 +367,13 @@ private:
     bool m_created = false;
     CTableModel m_model;
     CTableView m_view{m_model};
-    CTableColumnPlacement m_placement{*this};
+    std::unique_ptr<CTableColumnPlacement> m_placement = std::make_unique<CTableColumnPlacement>(*this);
     std::unique_ptr<CTableAutomation> m_automation = std::make_unique<CTableAutomation>(*this);
     std::unique_ptr<CTableEquations> m_equations = std::make_unique<CTableEquations>(*this);
     std::unique_ptr<CTableSampleRows> m_sampleRows = std::make_unique<CTableSampleRows>(*this);
     std::unique_ptr<CTableRowOperations> m_rowOperations = std::make_unique<CTableRowOperations>(*this);
-    CTableRepeatRows m_repeatRows{*this};
+    std::unique_ptr<CTableRepeatRows> m_repeatRows = std::make_unique<CTableRepeatRows>(*this);
+    std::unique_ptr<CTableRowSequence> m_rowSequence = std::make_unique<CTableRowSequence>(*this);
     std::unique_ptr<CTableUserEntry> m_userEntry = std::make_unique<CTableUserEntry>(*this);
     std::unique_ptr<CTableBlanks> m_blanks = std::make_unique<CTableBlanks>(*this);
     std::unique_ptr<CTableUndo> m_undo = std::make_unique<CTableUndo>(*this);
@@ -384,6 +382,7 @@ private:
     std::unique_ptr<CTableWords> m_words = std::make_unique<CTableWords>(*this);
     CTableContextMenu m_contextMenu{*this};
     CTableClipboard m_clipboard{*this};
+    std::unique_ptr<CTablePresentation> m_presentation = std::make_unique<CTablePresentation>(*this);
 };
 
 // Takes the calibration record over as the table's own.

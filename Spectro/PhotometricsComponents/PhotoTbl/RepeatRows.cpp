@@ -131,7 +131,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         // The average goes after the reading that completed the sample.
         if (const short last = m_table.Model().GetRowPosBySampleIdName(sampleName); last >= 1)
             RepeatState().m_nCurrentEntryRow = last;
-        const short row = m_table.InsertRowAfter(name);
+        const short row = m_table.RowSequence().InsertRowAfter(name);
         if (row < 1 || !m_table.Grid())
             return {};
         RepeatState().m_bAveraging = TRUE;
@@ -142,8 +142,8 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
         m_table.SampleRows().MakeCellsEditable(name, row);
-        m_table.UpdateFactorColumnsForRepeats(row);
-        const QString comment = m_table.GetAverageComment(RepeatState().m_nRepetitionCount);
+        m_table.RowSequence().UpdateFactorColumnsForRepeats(row);
+        const QString comment = GetAverageComment(RepeatState().m_nRepetitionCount);
         writeRowCell(row, colComments, comment);
         // Kept in the column too, whatever the table's edit handling did with it.
         m_table.SampleRows().KeepRowText(colComments, row, comment);
@@ -206,7 +206,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 
         m_table.Model().SetSampleType(name, rowType);
         RepeatState().m_bAveraging = FALSE;
-        m_table.FindNextRowToRead(FALSE);
+        m_table.RowSequence().FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         m_table.SampleRows().MakeCellsEditable(name, row);
 
@@ -260,7 +260,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         short row = short(after + 1);
         if (after < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount() ||
             m_table.View().SampleIdAtRow(row) != name) {
-            row = m_table.InsertRowAfter(afterSample);
+            row = m_table.RowSequence().InsertRowAfter(afterSample);
             // The row after the one named, never the named row itself.
             if (row <= after) {
                 row = short(after + 1);
@@ -319,7 +319,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
 
         m_table.Model().SetSampleType(name, rowType);
         RepeatState().m_bSDDone = RepeatState().m_bSEMDone = FALSE;
-        m_table.FindNextRowToRead(FALSE);
+        m_table.RowSequence().FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         m_table.SampleRows().MakeCellsEditable(name, row);
         m_table.Grid()->AcceptRowCountToken(row);
@@ -408,14 +408,14 @@ BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 
 void CTableRepeatRows::advanceRepeatNumber(const QString& sampleName)
 {
-    if (m_table.HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(sampleName)) &&
+    if (HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(sampleName)) &&
         RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount)
         ++RepeatState().m_nCurrentRepeat;
 }
 
 BOOL CTableRepeatRows::RecordRepeat(const QString& sampleName)
 {
-    if (!m_table.HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(sampleName)))
+    if (!HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(sampleName)))
         return FALSE;
     // A repeat read again takes its place back; the ones after it start over.
     const qsizetype at = RepeatState().m_repeatNames.indexOf(sampleName);

@@ -251,7 +251,7 @@ void CTableRowOperations::GetShowRepeatsState(bool& enabled, bool& checked) cons
 void CTableRowOperations::OnMenuColShowRepeats()
 {
     try {
-        m_table.SetShowRepeats(!m_table.RepeatState().GetShowRepeats());
+        m_table.RepeatRows().SetShowRepeats(!m_table.RepeatState().GetShowRepeats());
         UpdateSampleIDColShowRepeatsStatus();
         HideOrShowRepeat(TRUE, FALSE);
         m_table.SaveState().SetDirtyFlag(TRUE);
@@ -283,7 +283,7 @@ void CTableRowOperations::ResetTableState()
 BOOL CTableRowOperations::ResetTable()
 {
     ResetTableState();
-    return m_table.CreateDefaultColumns();
+    return m_table.Placement().CreateDefaultColumns();
 }
 
 void CTableRowOperations::ClearTableSettings(BOOL full)
@@ -296,7 +296,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         if (full) {
             if (CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId))
                 ids->ResetSettings();
-            m_table.NotifyPagesChanged();
+            m_table.Presentation().NotifyPagesChanged();
             m_table.EntryState().SetCheckCompletedSamples(FALSE);
             m_table.RepeatState().SetRepeatState(1);
             if (m_table.RepeatState().GetRepetitionCount() > 1)
@@ -411,7 +411,7 @@ BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
     if (m_table.EntryState().GetDataAcquireMode() == 0 && repeats && autoFill)
         m_table.EntryState().SetRowEntryFlag(!(wavelengthCell && !text.isEmpty()));
     if (leftEmpty && !wavelengthCell)
-        m_table.AutoFillSampleIds(row, repeats);
+        m_table.RowSequence().AutoFillSampleIds(row, repeats);
     return 0;
 }
 
@@ -498,15 +498,15 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
         if (type == sampleAverage || type == sampleStatMean || type == 9)
             complete = m_table.Equations().IsRowComplete(row);
         else if (type == sampleStdDev || type == sampleStdErr)
-            complete = m_table.HasAllWavelengthReadings(row);
+            complete = m_table.RepeatRows().HasAllWavelengthReadings(row);
     } else {
-        complete = m_table.HasAllWavelengthReadings(row);
+        complete = m_table.RepeatRows().HasAllWavelengthReadings(row);
     }
     const short next = short(row + 1);
     if (!complete ||
         (ROWCOL(next) <= m_table.Grid()->GetRowCount() && !m_table.View().SampleIdAtRow(next).isEmpty()))
         return;
-    m_table.AutoFillSampleIds(next, TRUE);
+    m_table.RowSequence().AutoFillSampleIds(next, TRUE);
     if (afterAverage)
         m_table.UserEntry().UpdateCurrentStem(QString());
 }

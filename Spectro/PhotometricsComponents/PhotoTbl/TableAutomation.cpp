@@ -90,7 +90,7 @@ void CTableAutomation::SetStepValue(SHORT step)
 
 void CTableAutomation::SetUpdateList(BOOL)
 {
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     m_table.MarkModified();
 }
 
@@ -111,7 +111,7 @@ void columnChanged(CPhotoTblCtrl& table)
 
 LONG CTableAutomation::AddFactorColumn(const QString& name, BOOL show)
 {
-    m_table.CreateColumn(colFactor, show, name, QString());
+    m_table.Placement().CreateColumn(colFactor, show, name, QString());
     if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
         c->m_strDescription.clear();
     if (m_table.GetTableKind() != tableStandards)
@@ -128,7 +128,7 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
     // Readings, curves and formulas find their column by name: a name in use makes no second one.
     if (m_table.Model().FindColumnByName(name, FALSE))
         return 1;
-    if (!m_table.CreateColumn(colWavelength, show, name, QString()))
+    if (!m_table.Placement().CreateColumn(colWavelength, show, name, QString()))
         return 1;
     CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
@@ -145,7 +145,7 @@ LONG CTableAutomation::AddEquationColumn(const QString& name, BOOL show, const Q
     if (!equation.isEmpty()) {
         m_table.History().AddColumnHistory(equation, 3);
     } else {
-        if (m_table.CreateColumn(colEquation, show, name, QString()))
+        if (m_table.Placement().CreateColumn(colEquation, show, name, QString()))
             if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
                 c->m_strDescription = description;
         m_table.History().AddColumnHistory(historyText, 0);
@@ -156,7 +156,7 @@ LONG CTableAutomation::AddEquationColumn(const QString& name, BOOL show, const Q
 
 LONG CTableAutomation::AddCurveColumn(const QString& name, BOOL show, const QString& description)
 {
-    m_table.CreateColumn(colEquation, show, name, QString());
+    m_table.Placement().CreateColumn(colEquation, show, name, QString());
     CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     // The host's description gives way to the standard one of a result column.
     if (c && c->m_nColumnType == colEquation)
@@ -202,7 +202,7 @@ LONG CTableAutomation::SetDigitFormat(SHORT places)
         {
             CPhotoTblCtrl::ChangeLock lock(m_table);
             m_table.EntryState().SetDecimalPlaces(places);
-            m_table.UpdateColumnsToDigitFormat(places);
+            m_table.Placement().UpdateColumnsToDigitFormat(places);
         }
         if (m_table.Grid())
             m_table.Grid()->Redraw();
@@ -374,14 +374,14 @@ QString CTableAutomation::GetNextSampleIDToRead()
             if (m_table.RepeatState().GetRepetitionCount() <= 1) {
                 const short row = m_table.Model().GetSampleIDCurrentTblPos(ids->m_strNextSample);
                 if (row >= 1 && m_table.View().HasWavelengthReading(ids->m_strNextSample) &&
-                    m_table.HasAllWavelengthReadings(row))
+                    m_table.RepeatRows().HasAllWavelengthReadings(row))
                     return {};
             }
             return ids->m_strNextSample;
         };
         QString id = next();
         if (id.isEmpty() && m_table.Grid() && !m_table.Grid()->EditHandled()) {
-            m_table.NumberRowHeaders();
+            m_table.RowSequence().NumberRowHeaders();
             id = next();
         }
         return id;
@@ -433,7 +433,7 @@ LONG CTableAutomation::SetSampleRepetitionsCnt(SHORT repeats)
         if (ids)
             ids->m_nRepeatCount = repeats;
         m_table.RepeatState().SetRepetitionCount(repeats);
-        m_table.SetShowRepeats(TRUE);
+        m_table.RepeatRows().SetShowRepeats(TRUE);
         if (ids && m_table.EntryState().GetDataAcquireMode() == 0)
             ids->m_bShowRepeats = TRUE;
     } catch (const std::bad_alloc&) {
@@ -672,7 +672,7 @@ QString CTableAutomation::GetCommentsColName()
 
 LONG CTableAutomation::AddRow(const QString& sampleId)
 {
-    return m_table.AddSampleIdRow(sampleId) ? 0 : 1;
+    return m_table.RowSequence().AddSampleIdRow(sampleId) ? 0 : 1;
 }
 
 SHORT CTableAutomation::GetDigitFormatValue()

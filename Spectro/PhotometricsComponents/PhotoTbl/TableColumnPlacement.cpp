@@ -98,7 +98,7 @@ BOOL CTableColumnPlacement::InsertColumnNode(std::unique_ptr<CColumnNode> owned,
     m_table.Grid()->SetValueRange(CGXRange(0, ROWCOL(col)), column.m_strName);
     short width = column.m_nWidth;
     if (keepPosition && width == 0)
-        width = m_table.ComputeColumnWidth(column.m_strName, column.m_nColumnType);
+        width = ComputeColumnWidth(column.m_strName, column.m_nColumnType);
     m_table.Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), width);
     if (m_table.Grid()->IsColHidden(ROWCOL(col)))
         m_table.Grid()->HideCols(ROWCOL(col), ROWCOL(col), FALSE);
@@ -135,8 +135,8 @@ BOOL CTableColumnPlacement::LoadColumnIntoGrid(CColumnNode& column)
     const_cast<std::vector<int>&>(m_table.Grid()->ColumnTypeMap())[size_t(col)] = type;
     m_table.Grid()->SetUsedColumnCount(short(std::max<int>(m_table.Grid()->GetUsedColumnCount(), col)));
     m_table.Grid()->SetValueRange(CGXRange(0, ROWCOL(col)), column.m_strName);
-    const short width = column.m_nWidth ? column.m_nWidth
-                                        : m_table.ComputeColumnWidth(column.m_strName, column.m_nColumnType);
+    const short width =
+        column.m_nWidth ? column.m_nWidth : ComputeColumnWidth(column.m_strName, column.m_nColumnType);
     m_table.Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), width);
     m_table.Grid()->HideCols(ROWCOL(col), ROWCOL(col), !column.m_bShown);
     // The alignments as ApplyColumnStyle maps them: a loaded table looks as it was saved.
@@ -199,8 +199,8 @@ BOOL CTableColumnPlacement::ShowColumnByName(const QString& name)
     c->m_bShown = TRUE;
     if (m_table.Grid() && c->m_nTablePos >= 1) {
         if (c->m_nWidth == 0)
-            c->m_nWidth = m_table.ComputeColumnWidth(c->m_strName, c->m_nColumnKind != -1 ? c->m_nColumnKind
-                                                                                          : c->m_nColumnType);
+            c->m_nWidth = ComputeColumnWidth(c->m_strName,
+                                             c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType);
         m_table.Grid()->SetColWidth(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), c->m_nWidth);
         m_table.Grid()->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), FALSE);
     }
@@ -233,7 +233,7 @@ void CTableColumnPlacement::DeleteColumnByName(const QString& name)
 {
     if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE)) {
         c->SetDeleted(TRUE);
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
         m_table.MarkModified();
     }
 }

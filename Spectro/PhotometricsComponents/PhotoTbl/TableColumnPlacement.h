@@ -1,7 +1,9 @@
-// CTableColumnPlacement: a table's columns in its grid. It inserts a new column at a free grid
-// column, places the stored ones at their table positions, shows, hides, renames and deletes them,
-// and keeps each column's table position with the grid's headers. The model holds the columns;
-// the control holds this part (Placement()) and answers the widths and styles a table may change.
+// CTableColumnPlacement: a table's columns in its grid. It makes a column of each type and a new
+// table's default columns, inserts a new column at a free grid column, places the stored ones at
+// their table positions, shows, hides, renames and deletes them, and keeps each column's table
+// position with the grid's headers. The model holds the columns; the control holds this part
+// (Placement()). A table that makes its own columns, places them, sizes them or shows their
+// digits otherwise installs a subclass that overrides those steps.
 #pragma once
 
 #include "Common/TevGrid/GridCore.h"
@@ -21,8 +23,27 @@ class CPhotoTblCtrl;
 class ORVEXA_EXPORT CTableColumnPlacement {
 public:
     explicit CTableColumnPlacement(CPhotoTblCtrl& table) : m_table(table) {}
+    virtual ~CTableColumnPlacement() = default;
     CTableColumnPlacement(const CTableColumnPlacement&) = delete;
     CTableColumnPlacement& operator=(const CTableColumnPlacement&) = delete;
+
+    // ---- the steps a table may change ----
+    // A column of the type (0 for an unknown type or a failure, 1 when made and at the column
+    // limit after its warning); a table never shown makes its grid first.
+    virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
+    // A new table's columns, sample ID to concentration.
+    virtual BOOL CreateDefaultColumns();
+    virtual short ComputeColumnWidth(const QString& name, short type) const;
+    // Whether no undeleted column of the type that stands in the grid column has a name (the grid
+    // then leaves a value alone).
+    virtual BOOL IsColumnTypeMissing(short col);
+    // Where a new column of the type goes; the framework takes the free grid column.
+    virtual int GetColumnInsertPosition(int type, int freeColumn) { return freeColumn; }
+    // The grid column of the table's own column kind; none in the framework.
+    virtual short FindGridColumnOfType(short type) { return -1; }
+    // The digits every column shows; the framework's columns keep theirs.
+    virtual void UpdateColumnsToDigitFormat(int places) {}
+    virtual BOOL HasStatisticsColumns() { return FALSE; }
 
     // Columns read before the window existed; PlacePendingColumns puts them into the new grid.
     void SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns);
@@ -48,7 +69,7 @@ public:
     // Makes the cells of every column of the type editable.
     void UpdateColumnCellsForEdit(short type);
 
-private:
+protected:
     CPhotoTblCtrl& m_table;
 };
 

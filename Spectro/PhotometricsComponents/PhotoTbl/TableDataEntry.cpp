@@ -1,4 +1,4 @@
-// What a host hands in: single values (AddData), factor values and new sample rows, and the
+// What a host hands in: single values (AddData) and factor values, and the
 // marks every change leaves (modified, dirty, have-measurement, the take-over hold).
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
@@ -103,7 +103,7 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
             m_table.Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
-        const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.HasStatisticsColumns();
+        const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.Placement().HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
         if (written && !(withStatistics && m_table.EntryState().IsRecalculationPending())) {
             if (withStatistics && m_table.SampleRows().HasDependentRows(sampleId))
@@ -123,7 +123,7 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
                                               : QString();
                 m_table.Equations().FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(),
                                                      curveText);
-                m_table.FindNextRowToRead(TRUE);
+                m_table.RowSequence().FindNextRowToRead(TRUE);
             }
         } else if (m_table.GetTableKind() == tableUnknown) {
             m_table.EntryState().SetEditInProgress(FALSE);
@@ -164,43 +164,6 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
     if (m_table.Grid())
         m_table.Grid()->Redraw();
     return 0;
-}
-
-BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
-{
-    if (sampleId.isEmpty() || EntryState().m_bRowEntrySuspended || !Grid())
-        return FALSE;
-    if (CColumnNode* ids = Model().FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
-        return FALSE;
-    int empty = Grid()->FindFirstEmptyRow();
-    if (empty < 1) {
-        // The entry rows end at the next row to read, above samples listed but not read yet:
-        // the empty row below those takes the sample, and the entry rows reach it again.
-        for (ROWCOL r = ROWCOL(std::max<short>(Grid()->GetEntryRowCount(), 0)) + 1;
-             r <= Grid()->GetRowCount(); ++r) {
-            if (Grid()->GetValueRowCol(r, 1).isEmpty()) {
-                empty = int(r);
-                Grid()->SetEntryRowCount(short(empty));
-                break;
-            }
-        }
-        if (empty < 1)
-            return FALSE;
-    }
-    // The row after the last typed row above the empty one.
-    int row = empty - 1;
-    while (row >= 1 && SampleRows().GetSampleIDType(short(row)) == sampleNone)
-        --row;
-    row = row < 1 ? 1 : row + 1;
-    // Written as if typed: the derived table makes the row a sample.
-    Grid()->SetCellText(ROWCOL(row), 1, sampleId);
-    UserEntry().GetUserEdit(short(row), 1, sampleId, kInvalidValue);
-    Grid()->AcceptRowCountToken(empty);
-    Undo().ResetUndoState();
-    SetTableModified(TRUE);
-    SaveState().m_bDirty = TRUE;
-    Grid()->Redraw();
-    return TRUE;
 }
 
 } // namespace PhotoTbl

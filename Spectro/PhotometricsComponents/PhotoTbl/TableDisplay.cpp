@@ -37,7 +37,7 @@ bool CPhotoTblCtrl::OnCfgInternational()
 {
     try {
         ChangeLock lock(*this);
-        UpdateColumnsToDigitFormat(EntryState().m_nDigitFormat);
+        Placement().UpdateColumnsToDigitFormat(EntryState().m_nDigitFormat);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: OnCfgInternational()."));
         return false;
@@ -62,19 +62,6 @@ void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
     else
         description += QStringLiteral("\n%1: %2").arg(units, unit);
     conc->m_strDescription = description;
-}
-
-BOOL CPhotoTblCtrl::IsColumnTypeMissing(short col)
-{
-    // The grid asks with its column; the column there names the type.
-    const CColumnNode* at = Model().FindColumnByTblPos(col, FALSE);
-    if (!at)
-        return TRUE;
-    const short type = at->m_nColumnType;
-    for (const auto& column : m_model.Columns())
-        if (!column->m_bDeleted && column->m_nColumnType == type && !column->m_strName.isEmpty())
-            return FALSE;
-    return TRUE;
 }
 
 void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newData,

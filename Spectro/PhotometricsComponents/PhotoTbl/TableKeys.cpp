@@ -32,7 +32,7 @@ BOOL CTableUserEntry::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         if (col == 1) {
             m_table.Grid()->SetCurrentCellView(row, 1);
             if (EntryState().m_nDataAcquireMode != 0)
-                m_table.FindNextRowToRead(TRUE);
+                m_table.RowSequence().FindNextRowToRead(TRUE);
             if (m_table.Storage().EnterDirection() == kEnterOneCell)
                 m_table.Grid()->MoveCurrentCell(CTblGrid::moveRight);
             return TRUE;
@@ -56,7 +56,7 @@ BOOL CTableUserEntry::OnGridKeyDown(int key, Qt::KeyboardModifiers)
     }
     case Qt::Key_Left:
         if (row != 0 && col == 1)
-            m_table.AutoFillSampleIds(short(row), m_table.RepeatState().m_nRepetitionCount > 1);
+            m_table.RowSequence().AutoFillSampleIds(short(row), m_table.RepeatState().m_nRepetitionCount > 1);
         return FALSE;
     case Qt::Key_Right:
         if (row == 0 || col != 1)
@@ -65,7 +65,7 @@ BOOL CTableUserEntry::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         return TRUE;
     case Qt::Key_Down:
         if (row != 0 && col == 1)
-            m_table.AutoFillSampleIds(short(row), m_table.RepeatState().m_nRepetitionCount > 1);
+            m_table.RowSequence().AutoFillSampleIds(short(row), m_table.RepeatState().m_nRepetitionCount > 1);
         return FALSE;
     case Qt::Key_Delete:
         // Without the right to delete rows (or under GLP) Delete changes nothing: clearing cells
@@ -76,7 +76,7 @@ BOOL CTableUserEntry::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
         m_table.RowOperations().DeleteTblRows(0, FALSE, TRUE, 0);
-        m_table.NumberRowHeaders();
+        m_table.RowSequence().NumberRowHeaders();
         if (m_table.Grid() && !m_table.RowOperations().IsAutoFillSelected() &&
             m_table.Grid()->GetRowCount() >= 1)
             m_table.Grid()->SetCurrentCellView(m_table.Grid()->GetRowCount(), 1);

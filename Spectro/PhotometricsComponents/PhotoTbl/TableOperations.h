@@ -26,22 +26,7 @@ class ORVEXA_EXPORT CTableOperations {
 public:
     virtual ~CTableOperations() = default;
 
-    // A repeat or average row at row takes over the factors of the row above it.
-    virtual long UpdateFactorColumnsForRepeats(short row) { return 0; }
-    virtual void UpdateColumnsToDigitFormat(int places) = 0;
-
-    virtual BOOL CanAddEntryRow() = 0;
-    virtual short FindGridColumnOfType(short type) { return -1; }
-
-    virtual BOOL HasStatisticsColumns() { return FALSE; }
     virtual BOOL IsStandardsTable() const { return FALSE; }
-
-    virtual void AutoFillSampleIds(short row, BOOL withRepeats) = 0;
-    virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;
-    virtual void FindNextRowToRead(int flag) {}
-    virtual void SetTableActiveState(BOOL active) {}
-    virtual void NotifyPagesChanged() {}
-
 };
 
 } // namespace PhotoTbl

@@ -2,8 +2,8 @@
 // after the last one and the SD or SEM row after the average, their values from the repeats (the
 // blank applied as for the average), the statistics cells rewritten after an edit, and when the
 // next entry is held for the curve. Its state is a CTableRepeatState it holds. The control holds it
-// (RepeatRows()); the steps a derived table changes (GetAverageComment, HasAllWavelengthReadings)
-// are the control's virtual members, reached from here through the control.
+// (RepeatRows()); a derived table that words its average rows otherwise, counts a row's readings
+// otherwise or shows its repeats otherwise installs a subclass that overrides those steps.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -24,7 +24,7 @@ class CWavelengthColNode;
 class ORVEXA_EXPORT CTableRepeatRows {
 public:
     explicit CTableRepeatRows(CPhotoTblCtrl& table) : m_table(table) {}
-    ~CTableRepeatRows() = default;
+    virtual ~CTableRepeatRows() = default;
     CTableRepeatRows(const CTableRepeatRows&) = delete;
     CTableRepeatRows& operator=(const CTableRepeatRows&) = delete;
 
@@ -43,14 +43,15 @@ public:
     // The statistics row the setting asks for after an average row.
     void WriteStatisticsRow(const QString& averageRow);
     // An average row's comment, in the table's own words ("Avg of preceding  3 Samples").
-    QString GetAverageComment(int repetitionCount) const;
+    virtual QString GetAverageComment(int repetitionCount) const;
     // Writes the average row after the current sample's repeats; its name, empty when no row
     // could be placed.
     QString AddAvgRow(const QString& sampleName);
     // Writes the SD (isSD) or SEM row after a sample's row; its name, empty after a failure.
     QString AddStatsRow(BOOL isSD, const QString& afterSample);
     // Whether every wavelength column shows a reading in the row (statistics-column rows need none).
-    BOOL HasAllWavelengthReadings(short row);
+    virtual BOOL HasAllWavelengthReadings(short row);
+    virtual void SetShowRepeats(BOOL show) { m_repeatState.m_bShowRepeats = show; }
     // Whether the current sample's repeats (with their average and statistics rows) are still open.
     BOOL RepeatSequenceOpen();
     // Registers a complete repeat and advances the repeat number; FALSE while readings are missing.
@@ -68,8 +69,10 @@ private:
     void finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat);
     void advanceRepeatNumber(const QString& sampleName);
 
-private:
+protected:
     CPhotoTblCtrl& m_table;
+
+private:
     CTableRepeatState m_repeatState;
 };
 

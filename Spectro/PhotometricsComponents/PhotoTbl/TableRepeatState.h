@@ -45,7 +45,7 @@ public:
     static QString AverageRowName(const QString& sampleId);
     BOOL IsAveraging() const { return m_bAveraging; }
     short GetCurrentRepeat() const { return m_nCurrentRepeat; }
-    // The raw flag (the table's SetShowRepeats is a step a derived table may extend).
+    // The raw flag (the repeat rows' SetShowRepeats is a step a derived table may extend).
     void SetShowRepeatsFlag(BOOL show) { m_bShowRepeats = show; }
     const QString& GetCurrentStem() const { return m_strCurrentRepeatSample; }
     short GetSampleSequence() const { return m_nSampleSequence; }

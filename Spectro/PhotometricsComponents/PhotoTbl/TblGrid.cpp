@@ -93,7 +93,7 @@ int CTblGrid::PlaceColumn(CColumnNode& column, BOOL keepPosition)
         m_nUsedColumns = short(free);
         if (free < 1)
             return free;
-        col = m_control.GetColumnInsertPosition(type, free);
+        col = m_control.Placement().GetColumnInsertPosition(type, free);
         if (col < 1)
             return col;
         if (col != free && !InsertColumnType(col, free))
@@ -269,7 +269,7 @@ BOOL CTblGrid::SetCellText(ROWCOL row, ROWCOL col, const QString& text)
 
 int CTblGrid::SetValueToGridUpdateCol(ROWCOL row, ROWCOL col, const QString& text, double value)
 {
-    if (m_control.IsColumnTypeMissing(short(col)))
+    if (m_control.Placement().IsColumnTypeMissing(short(col)))
         return 1;
     SetCellText(row, col, text);
     m_control.UserEntry().GetUserEdit(short(row), short(col), text, value);
@@ -373,7 +373,7 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
                     c.SampleRows().SetRowCellModes(short(b));
             }
         }
-        if (c.CanAddEntryRow())
+        if (c.RowSequence().CanAddEntryRow())
             AddEntryRows(0);
     }
     return TRUE;
@@ -560,7 +560,7 @@ BOOL CTblGrid::PasteText(const QString& text, const CGXRange& target)
         if (type == colSampleId && GetRowCount() > rowsBefore) {
             last = std::max(last, GetRowCount());
             if (m_control.EntryState().GetDataAcquireMode() != 0)
-                m_control.FindNextRowToRead(1);
+                m_control.RowSequence().FindNextRowToRead(1);
         }
         ++row;
     }
@@ -734,7 +734,8 @@ void CTblGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
 {
     if (row >= 1) {
         m_bEditHandled = FALSE;
-        m_control.AutoFillSampleIds(short(row), m_control.RepeatState().GetRepetitionCount() > 1);
+        m_control.RowSequence().AutoFillSampleIds(short(row),
+                                                  m_control.RepeatState().GetRepetitionCount() > 1);
     }
     CGXGridWnd::OnMovedCurrentCell(row, col);
 }
@@ -892,7 +893,7 @@ void CTblGrid::mouseReleaseEvent(QMouseEvent* event)
             m_control.SampleRows().CanEditCell(short(row), short(col)))
             m_control.UserEntry().ToggleExclude(short(row), short(col));
     }
-    m_control.SetTableActiveState(TRUE);
+    m_control.Presentation().SetTableActiveState(TRUE);
 }
 
 void CTblGrid::focusInEvent(QFocusEvent* event)
@@ -901,7 +902,7 @@ void CTblGrid::focusInEvent(QFocusEvent* event)
     // The keyboard's way to choose the table that readings and commands go to. Focus that the
     // program moves itself (a closed dialog, another pane shown) leaves the active table as it is.
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        m_control.SetTableActiveState(TRUE);
+        m_control.Presentation().SetTableActiveState(TRUE);
 }
 
 } // namespace PhotoTbl

@@ -45,7 +45,7 @@ void CTitledTableAutomation::SetAutoFillSelected(BOOL on)
         ids.m_bAutoFill = on;
         const bool refill = !m_table.EntryState().m_bHaveMeasurement;
         if (refill)
-            m_table.AutoFillSampleIds(1, m_table.RepeatState().m_nRepetitionCount > 1);
+            m_table.RowSequence().AutoFillSampleIds(1, m_table.RepeatState().m_nRepetitionCount > 1);
         AutoFillTaken(refill);
     });
 }
@@ -57,7 +57,7 @@ void CTitledTableAutomation::AutoFillTaken(bool)
 
 void CTitledTableAutomation::StepValueTaken()
 {
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     contentModified();
 }
 
@@ -105,7 +105,7 @@ BOOL CTitledTableAutomation::GetShowRepeatsMember()
 {
     return m_table.withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
         const BOOL show = ids.m_bShowRepeats;
-        m_table.SetShowRepeats(show);
+        m_table.RepeatRows().SetShowRepeats(show);
         return show;
     });
 }
@@ -114,7 +114,7 @@ void CTitledTableAutomation::SetShowRepeatsMember(BOOL show)
 {
     m_table.withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
         ids.m_bShowRepeats = show;
-        m_table.SetShowRepeats(show);
+        m_table.RepeatRows().SetShowRepeats(show);
         m_table.RowOperations().HideOrShowRepeat(TRUE, TRUE);
         m_table.SetModifiedFlag();
     });

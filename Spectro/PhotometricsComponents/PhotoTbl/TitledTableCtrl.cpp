@@ -5,6 +5,9 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledPresentation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledRepeatRows.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledRowSequence.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -20,6 +23,9 @@ CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
     SetHistory(std::make_unique<CTitledTableHistory>(*this, m_kind.text, m_kind.history));
     SetWords(std::make_unique<CTitledTableWords>(*this, m_kind));
     m_title->Layout(rect(), QFontMetrics(font()).height());
+    SetRepeatRows(std::make_unique<CTitledRepeatRows>(*this, m_kind));
+    SetRowSequence(std::make_unique<CTitledRowSequence>(*this));
+    SetPresentation(std::make_unique<CTitledPresentation>(*this, m_kind));
 }
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;
@@ -129,7 +135,7 @@ void CTitledTableCtrl::TakeNewStem(const QString& name, bool takeAlways,
         }
         if (takeAlways)
             ids.m_strDefaultName = name;
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         tableModified();
     } catch (const std::bad_alloc&) {
         m_bRenaming = FALSE;
@@ -154,38 +160,19 @@ void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
     CPhotoTblCtrl::resizeEvent(event);
 }
 
-void CTitledTableCtrl::SetTableActiveState(BOOL active)
-{
-    m_titledAutomation->SetTableActive(active);
-    emit TableActive(active != FALSE);
-}
 
 void CTitledTableCtrl::mousePressEvent(QMouseEvent* event)
 {
     // The grid activates the table for presses on its cells; here only the strip's count.
     const bool onStrip = !Grid() || event->position().y() < m_title->Height();
     if (onStrip && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
-        SetTableActiveState(TRUE);
+        Presentation().SetTableActiveState(TRUE);
     CPhotoTblCtrl::mousePressEvent(event);
 }
 
 void CTitledTableCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
     DrawTableWithTitle(*this, *m_title, m_titledAutomation->TitleText(), dc, rc);
-}
-
-void CTitledTableCtrl::NotifyPagesChanged()
-{
-    if (m_kind.pagesChanged)
-        emit BoundPropertyChanged(*m_kind.pagesChanged);
-}
-
-QString CTitledTableCtrl::GetAverageComment(int repetitionCount) const
-{
-    if (m_kind.averageOfPreceding == 0)
-        return CPhotoTblCtrl::GetAverageComment(repetitionCount);
-    return AverageComment(m_kind.text(m_kind.averageOfPreceding), repetitionCount,
-                          m_kind.samplesText(m_kind.samples));
 }
 
 void CTitledTableCtrl::PageChanged(DISPID pageProperty)

@@ -3,7 +3,10 @@
 // automation members every titled table answers alike are its part TitledAutomation()'s; its sample
 // rows are TitledRows(). Its typed entry is a CTitledUserEntry (TitledUserEntry.h) that each titled
 // table subclasses and installs; its words (CTitledTableWords) and history lines
-// (CTitledTableHistory) are those of its kind, and a table may install a subclass of either.
+// (CTitledTableHistory) are those of its kind, and a table may install a subclass of either. It
+// installs the titled forms of three more framework parts: the repeat rows (average comments in
+// its kind's words), the row sequence (no new entry row while a host holds the take-over) and the
+// presentation (its pages' reload property and TableActive).
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
@@ -133,7 +136,6 @@ public:
     // The automation members every titled table answers alike, with the caption and the active
     // flag (TitledTableAutomation.h): the automation part, typed.
     CTitledTableAutomation& TitledAutomation() { return *m_titledAutomation; }
-    void SetTableActiveState(BOOL active) override;
 
     // The table's own dispatch members, then (where its kind says so) the framework's.
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
@@ -145,7 +147,7 @@ public:
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     void GetSecureObjectName(QString& name) const override;
 
-    QString GetAverageComment(int repetitionCount) const override;
+
 
     // What the table is, its texts and messages (its typed entry checks a sample ID by them).
     const TitledTableKind& Kind() const { return m_kind; }
@@ -157,7 +159,6 @@ public:
     // The table's names, pages and library record, from its kind.
     TevOcx::CTevControlModule* GetControlModule() const override { return m_kind.module; }
     const GUID* const* GetRawPropPageIDs() const override { return m_kind.pages; }
-    void NotifyPagesChanged() override;
 
     // Tells the settings page (or another page bound to its own property) and marks the table
     // modified.

@@ -230,11 +230,11 @@ CTitledSampleRows::EnterRepeatReading(const QString& column, const QString& samp
         name = m_table.RepeatState().m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) +
                QString::number(m_table.RepeatState().m_nCurrentRepeat);
         if (RowOfSample(name) < 1) {
-            const short row = m_table.InsertRowAfter(last);
+            const short row = m_table.RowSequence().InsertRowAfter(last);
             if (row < 1)
                 return {};
             addSample(name, row);
-            m_table.UpdateFactorColumnsForRepeats(row);
+            m_table.RowSequence().UpdateFactorColumnsForRepeats(row);
         }
         if (const short lastRow = RowOfSample(last);
             lastRow >= 1 && m_table.SampleRows().GetSampleIDType(lastRow) == sampleBlankRepeat)
@@ -248,7 +248,7 @@ CTitledSampleRows::EnterRepeatReading(const QString& column, const QString& samp
     const short row = RowOfSample(name);
     m_table.RepeatState().m_nCurrentEntryRow = row;
     m_table.RepeatRows().AddRepeatReading(column, name);
-    if (!m_table.HasAllWavelengthReadings(row))
+    if (!m_table.RepeatRows().HasAllWavelengthReadings(row))
         return {};
     if (m_table.RepeatState().m_nCurrentRepeat < m_table.RepeatState().m_nRepetitionCount) {
         m_table.RepeatRows().RecordRepeat(name);

@@ -99,11 +99,11 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
     UpdateCurrentStem(sample);
     AddUserEntryData(column, sample, text, typeText, time, date);
     if (m_table.RepeatState().GetCurrentRepeat() == m_table.RepeatState().GetRepetitionCount() &&
-        m_table.HasAllWavelengthReadings(row))
+        m_table.RepeatRows().HasAllWavelengthReadings(row))
         m_table.RepeatState().SetAverageDue(TRUE);
     if (!m_table.RepeatState().IsAverageDue()) {
         if (m_table.RepeatRows().RecordRepeat(sample)) {
-            const short next = m_table.InsertRowAfter(sample);
+            const short next = m_table.RowSequence().InsertRowAfter(sample);
             m_table.RowOperations().HideOrShowRepeat(sample);
             SetUpRepeatRow(next);
             if (m_table.Grid() && next == m_table.Grid()->GetEntryRowCount())
@@ -166,7 +166,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
         m_table.SaveState().SetDirtyFlag(TRUE);
         EntryState().m_bTableEmpty = FALSE;
         EntryState().m_bHasRowData = TRUE;
-        m_table.FindNextRowToRead(FALSE);
+        m_table.RowSequence().FindNextRowToRead(FALSE);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: AddUserEntryData()."));
     } catch (const CTableError&) {
@@ -221,7 +221,7 @@ void CTableUserEntry::SetUpRepeatRow(short row)
         m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
     if (const short excludePos = m_table.Model().GetLastColumnTblPosOfType(colExclude); excludePos >= 1)
         GetUserEdit(row, excludePos, QString(), kInvalidValue);
-    m_table.UpdateFactorColumnsForRepeats(row);
+    m_table.RowSequence().UpdateFactorColumnsForRepeats(row);
 }
 
 BOOL CTableUserEntry::PrepareRepeatEdit(short row, short col)

@@ -319,7 +319,7 @@ void CViewRowsPropPage::OnShowAll()
         return;
     try {
         // Repeats are rows too: they show from now on.
-        table->SetShowRepeats(TRUE);
+        table->RepeatRows().SetShowRepeats(TRUE);
         table->RowOperations().UpdateSampleIDColShowRepeatsStatus();
         if (const CSampleIDColNode* ids = sampleIdColumn(*table)) {
             for (int i = 0; i < ids->CellArraySize(); ++i) {

@@ -290,7 +290,7 @@ LONG CSepCalculation::AddData(const QString& columnName, const QString& sampleId
     m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, value);
     m_bHostWriting = false;
     m_table.tableModified();
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     m_table.Grid()->Redraw();
     // The row's difference follows a prediction (or another number); a laboratory value typed
     // by the host recomputes nothing.
@@ -359,8 +359,8 @@ void CSepCalculation::StoreConcentration(CColumnNode& column, short row, const Q
         return;
     const bool changed = before.compare(shown, Qt::CaseInsensitive) != 0;
     // A read sample's repeat rows and average share its laboratory value.
-    const bool repeatsUpdated =
-        m_table.RepeatState().m_nRepetitionCount >= 2 && changed && m_table.HasAllWavelengthReadings(row);
+    const bool repeatsUpdated = m_table.RepeatState().m_nRepetitionCount >= 2 && changed &&
+                                m_table.RepeatRows().HasAllWavelengthReadings(row);
     if (repeatsUpdated)
         ShareWithRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
     SendCurveData(sample, row);

@@ -25,10 +25,12 @@ short kindOf(const CColumnNode& column)
 
 } // namespace
 
-int CSepColumns::Create(short kind, BOOL show, const QString& name, const QString& description)
+CSepColumns::CSepColumns(CSepGridCtrl& table) : CTableColumnPlacement(table), m_sep(table) {}
+
+int CSepColumns::CreateColumn(short kind, BOOL show, const QString& name, const QString& description)
 {
-    if (m_table.Model().GetColumnListCount() >= m_table.Storage().GetMaxColumns()) {
-        m_table.ShowTableMessage(IDS_SEP_NO_MORE_COLUMNS);
+    if (m_sep.Model().GetColumnListCount() >= m_sep.Storage().GetMaxColumns()) {
+        m_sep.ShowTableMessage(IDS_SEP_NO_MORE_COLUMNS);
         return 0;
     }
     short type = kind;
@@ -53,27 +55,27 @@ int CSepColumns::Create(short kind, BOOL show, const QString& name, const QStrin
     default:
         return 0;
     }
-    const short before = m_table.Model().GetColumnListCount();
+    const short before = m_sep.Model().GetColumnListCount();
     m_nCreatingKind = kind;
-    const int made = m_table.CPhotoTblCtrl::CreateColumn(type, show, name, description);
+    const int made = CTableColumnPlacement::CreateColumn(type, show, name, description);
     m_nCreatingKind = -1;
-    if (!made || m_table.Model().GetColumnListCount() == before)
+    if (!made || m_sep.Model().GetColumnListCount() == before)
         return 0;
-    CColumnNode& column = *m_table.Columns().back();
+    CColumnNode& column = *m_sep.Columns().back();
     if (kind != type)
         column.m_nColumnKind = kind;
     if (type == colConcentration) {
         if (!name.isEmpty()) {
             column.SetColumnName(name);
             // The width was taken for the type's own name; the new title must fit whole.
-            column.m_nWidth = std::max(column.m_nWidth, m_table.ComputeColumnWidth(name, type));
-            if (m_table.Grid())
-                column.m_nWidth = std::max(column.m_nWidth, short(m_table.Grid()->TextFitWidth(name)));
-            if (m_table.Grid() && column.m_nTablePos > 0) {
+            column.m_nWidth = std::max(column.m_nWidth, ComputeColumnWidth(name, type));
+            if (m_sep.Grid())
+                column.m_nWidth = std::max(column.m_nWidth, short(m_sep.Grid()->TextFitWidth(name)));
+            if (m_sep.Grid() && column.m_nTablePos > 0) {
                 const ROWCOL col = ROWCOL(column.m_nTablePos);
-                m_table.Grid()->SetValueRange(TevGrid::CGXRange(0, col), name);
+                m_sep.Grid()->SetValueRange(TevGrid::CGXRange(0, col), name);
                 if (column.m_bShown)
-                    m_table.Grid()->SetColWidth(col, col, column.m_nWidth);
+                    m_sep.Grid()->SetColWidth(col, col, column.m_nWidth);
             }
         }
         if (!description.isEmpty())
@@ -86,43 +88,48 @@ BOOL CSepColumns::CreateDefaults()
 {
     BOOL ok = TRUE;
     for (short kind = colSampleId; kind <= colComments; ++kind)
-        ok = m_table.CreateColumn(kind, TRUE, QString(), QString()) && ok;
-    if (m_table.Grid())
-        m_table.Grid()->SetColWidth(0, 0, 42);
+        ok = CreateColumn(kind, TRUE, QString(), QString()) && ok;
+    if (m_sep.Grid())
+        m_sep.Grid()->SetColWidth(0, 0, 42);
     const QString predicted = sepString(IDS_SEP_PREDICTED);
     const QString laboratory = sepString(IDS_SEP_LAB_CONC);
-    ok = m_table.CreateColumn(CSepGridCtrl::kindPredicted, TRUE, predicted, QString()) && ok;
-    ok =
-        m_table.CreateColumn(CSepGridCtrl::kindLabConc, TRUE, laboratory, sepString(IDS_SEP_LAB_CONC_DESC)) &&
-        ok;
-    ok = m_table.CreateColumn(CSepGridCtrl::kindDifference, TRUE, sepString(IDS_SEP_DIFF), QString()) && ok;
-    if (auto* difference = dynamic_cast<CEquationColNode*>(m_table.Sep().DifferenceColumn())) {
+    ok = CreateColumn(CSepGridCtrl::kindPredicted, TRUE, predicted, QString()) && ok;
+    ok = CreateColumn(CSepGridCtrl::kindLabConc, TRUE, laboratory, sepString(IDS_SEP_LAB_CONC_DESC)) && ok;
+    ok = CreateColumn(CSepGridCtrl::kindDifference, TRUE, sepString(IDS_SEP_DIFF), QString()) && ok;
+    if (auto* difference = dynamic_cast<CEquationColNode*>(m_sep.Sep().DifferenceColumn())) {
         difference->m_strDescription = sepString(IDS_SEP_DIFF_DESC);
         difference->m_nEquationKind = 6;
         difference->m_strFormula = QStringLiteral("(%1-%2)").arg(predicted, laboratory);
         difference->m_strUnmodifiedFormula = QStringLiteral("%1-%2").arg(predicted, laboratory);
     }
-    m_table.Placement().HideColumnByName(m_table.Automation().GetTimeColName());
-    m_table.Placement().HideColumnByName(m_table.Automation().GetDateColName());
-    if (m_table.Grid())
-        m_table.Grid()->Redraw();
-    m_table.EntryState().m_bTableEmpty = TRUE;
-    m_table.EntryState().m_bHasRowData = FALSE;
-    m_table.EntryState().m_bHaveMeasurement = FALSE;
+    HideColumnByName(m_sep.Automation().GetTimeColName());
+    HideColumnByName(m_sep.Automation().GetDateColName());
+    if (m_sep.Grid())
+        m_sep.Grid()->Redraw();
+    m_sep.EntryState().m_bTableEmpty = TRUE;
+    m_sep.EntryState().m_bHasRowData = FALSE;
+    m_sep.EntryState().m_bHaveMeasurement = FALSE;
     return ok;
+}
+
+BOOL CSepColumns::CreateDefaultColumns()
+{
+    const BOOL made = CreateDefaults();
+    m_sep.m_bRenaming = FALSE;
+    return made;
 }
 
 short CSepColumns::FindColumnPosOfType(short kind, short from, short to) const
 {
     short last = 0;
-    for (const auto& column : m_table.Columns())
+    for (const auto& column : m_sep.Columns())
         if (!column->m_bDeleted && kindOf(*column) == kind && column->m_nTablePos >= from &&
             column->m_nTablePos < to)
             last = std::max(last, column->m_nTablePos);
     return last;
 }
 
-int CSepColumns::InsertPosition(int requested, int end)
+int CSepColumns::GetColumnInsertPosition(int requested, int end)
 {
     const short kind = m_nCreatingKind != -1 ? m_nCreatingKind : short(requested);
     const short to = short(end);
@@ -177,7 +184,7 @@ int CSepColumns::InsertPosition(int requested, int end)
 
 short CSepColumns::GetLabConcColumnTblPos() const
 {
-    for (const auto& column : m_table.Columns())
+    for (const auto& column : m_sep.Columns())
         if (!column->m_bDeleted && column->m_nColumnType == colConcentration &&
             column->m_nColumnKind == CSepGridCtrl::kindLabConc)
             return column->m_nTablePos;
@@ -187,12 +194,12 @@ short CSepColumns::GetLabConcColumnTblPos() const
 BOOL CSepColumns::SetEquationParams(const QString& name, SHORT type, const QString& formula,
                                     const QString& unmodifiedFormula)
 {
-    auto* column = dynamic_cast<CEquationColNode*>(m_table.Model().FindColumnByName(name, FALSE));
+    auto* column = dynamic_cast<CEquationColNode*>(m_sep.Model().FindColumnByName(name, FALSE));
     if (!column || column->m_nColumnType != colEquation)
         return FALSE;
     if (type == 5) {
         std::vector<const CWavelengthColNode*> wavelengths;
-        for (const auto& c : m_table.Columns())
+        for (const auto& c : m_sep.Columns())
             if (!c->m_bDeleted && c->m_nColumnType == colWavelength)
                 wavelengths.push_back(static_cast<const CWavelengthColNode*>(c.get()));
         std::sort(wavelengths.begin(), wavelengths.end(),
@@ -203,9 +210,9 @@ BOOL CSepColumns::SetEquationParams(const QString& name, SHORT type, const QStri
         std::stable_sort(three.begin(), three.end(),
                          [](const auto* a, const auto* b) { return a->m_dRangeStart > b->m_dRangeStart; });
         const QString n1 = three[0]->m_strName, n2 = three[1]->m_strName, n3 = three[2]->m_strName;
-        const QString w1 = FormatNumber(three[0]->m_dRangeStart, m_table.EntryState().m_nDigitFormat);
-        const QString w2 = FormatNumber(three[1]->m_dRangeStart, m_table.EntryState().m_nDigitFormat);
-        const QString w3 = FormatNumber(three[2]->m_dRangeStart, m_table.EntryState().m_nDigitFormat);
+        const QString w1 = FormatNumber(three[0]->m_dRangeStart, m_sep.EntryState().m_nDigitFormat);
+        const QString w2 = FormatNumber(three[1]->m_dRangeStart, m_sep.EntryState().m_nDigitFormat);
+        const QString w3 = FormatNumber(three[2]->m_dRangeStart, m_sep.EntryState().m_nDigitFormat);
         column->m_nEquationKind = type;
         column->m_strFormula = QStringLiteral("(%1-(((%2-%3)*%4)+((%5-%6)*%7))/(%8-%9))")
                                    .arg(n2, w1, w2, n3, w2, w3, n1, w1, w3);
@@ -217,25 +224,24 @@ BOOL CSepColumns::SetEquationParams(const QString& name, SHORT type, const QStri
                                              ? unmodifiedFormula.mid(1, unmodifiedFormula.size() - 2)
                                              : QString();
     }
-    m_table.tableModified();
-    m_table.NotifyPagesChanged();
-    m_table.Sep().RecalculateTable(TRUE);
+    m_sep.tableModified();
+    m_sep.Presentation().NotifyPagesChanged();
+    m_sep.Sep().RecalculateTable(TRUE);
     return TRUE;
 }
 
-void CSepColumns::UpdateToDigitFormat(int places)
+void CSepColumns::UpdateColumnsToDigitFormat(int places)
 {
     try {
-        m_table.EntryState().m_nDigitFormat = places;
-        for (const auto& column : m_table.Columns()) {
+        m_sep.EntryState().m_nDigitFormat = places;
+        for (const auto& column : m_sep.Columns()) {
             if (column->IsPurged())
                 continue;
             column->m_nDecimals = places;
             if (!column->m_bDeleted)
-                column->SetDigitFormat(m_table.View(), places,
-                                       m_table.EntryState().IsBlankSubtractionApplied());
+                column->SetDigitFormat(m_sep.View(), places, m_sep.EntryState().IsBlankSubtractionApplied());
         }
-        m_table.MarkModified();
+        m_sep.MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("SepGridCtl: UpdateColumnsToDigitFormat()."));
     }

@@ -56,7 +56,8 @@ void CSepGridAutomation::SetDefaultSampleIDName(const QString& name)
                               : t.Model().GetRowPosBySampleIdName(old);
         if (row >= 1 && row <= rows)
             t.View().RenameSampleAtRow(row, t.View().SampleIdAtRow(row), name);
-        t.AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), t.RepeatState().m_nRepetitionCount > 1);
+        t.RowSequence().AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1),
+                                          t.RepeatState().m_nRepetitionCount > 1);
         t.tableModified();
     };
     // A table without samples takes the stem as it is.
@@ -151,7 +152,7 @@ void CSepGridAutomation::SetInstrumentReading(BOOL on)
         if (const short completed = m_table.SepRows().CountCompletedRows(); completed >= 1)
             if (CSampleIDColNode* ids = m_table.sampleIdColumn())
                 m_table.SampleRows().LockOutColumnExistingRowData(completed, 1, ids, on);
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
 }
 
 void CSepGridAutomation::ClearAllData()

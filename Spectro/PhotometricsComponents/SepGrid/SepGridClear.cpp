@@ -16,7 +16,7 @@ void CSepRowOperations::ClearTableSettings(BOOL full)
     if (full) {
         ResetTableState();
         m_table.Sep().SetSampleCount(CSepCalculation::kNewSetSize);
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
     }
 }
 
@@ -38,7 +38,7 @@ void CSepGridCtrl::ClearTable()
         Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.
         EntryState().SetCurveColumnName(QString());
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         RowOperations().ClearTableSettings(TRUE);
     }
     if (Grid())

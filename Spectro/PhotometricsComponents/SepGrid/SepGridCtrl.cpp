@@ -6,6 +6,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStorage.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepRowSequence.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
@@ -89,6 +90,10 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
     SetSampleRows(std::move(rows));
     SetRowOperations(std::make_unique<CSepRowOperations>(*this, Readings()));
     SetStorage(std::make_unique<CSepGridStorage>(*this));
+    SetRowSequence(std::make_unique<CSepRowSequence>(*this));
+    auto columns = std::make_unique<CSepColumns>(*this);
+    m_columns = columns.get();
+    SetPlacement(std::move(columns));
 }
 
 CSepGridCtrl::~CSepGridCtrl() = default;

@@ -61,25 +61,12 @@ public:
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
-    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-    void UpdateColumnsToDigitFormat(int places) override { m_columns.UpdateToDigitFormat(places); }
 
-    void AutoFillSampleIds(short row, BOOL withRepeats) override
-    {
-        m_sampleIds.Fill(row, withRepeats != FALSE, m_bRenaming != FALSE);
-    }
 
     // ---- columns ----
     // Column kinds of the table's own columns beside the framework's types.
     enum SepKind : short { kindDifference = 13, kindPredicted = 17, kindLabConc = 18 };
-    CSepColumns& SepColumns() { return m_columns; }
-    int CreateColumn(short kind, BOOL show, const QString& name, const QString& description) override
-    {
-        return m_columns.Create(kind, show, name, description);
-    }
-    // A new table's columns, its automatic IDs not being renamed.
-    BOOL CreateDefaultColumns() override;
-    int GetColumnInsertPosition(int kind, int end) override { return m_columns.InsertPosition(kind, end); }
+    CSepColumns& SepColumns() { return *m_columns; }
 
     // ---- SEP and its result row ----
     // The table's equations part (installed as Equations()) is its SEP calculation.
@@ -91,10 +78,6 @@ public:
     // ---- readings ----
     // The user entry: readings from the instrument, typed texts, the exclude mark and the keys.
     CSepReadings& Readings() { return static_cast<CSepReadings&>(UserEntry()); }
-    long UpdateFactorColumnsForRepeats(short row) override
-    {
-        return m_sampleRows->CopyConcAndFactorFromRowAbove(row, TRUE);
-    }
 
     // ---- entry state ----
     CSepSampleRows& SepRows() { return *m_sampleRows; }
@@ -116,6 +99,7 @@ public:
     int AskContinueWithIncompleteSet();
 
     // The framework's steps its parts take as the control does.
+    using CTitledTableCtrl::m_bRenaming;
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
     using CTitledTableCtrl::ShowTableMessage;
@@ -129,7 +113,7 @@ protected:
 private:
 
 
-    CSepColumns m_columns{*this};
+    CSepColumns* m_columns = nullptr; // the installed placement
     // The installed sample-row part (SampleRows()), as the table's own.
     CSepSampleRows* m_sampleRows = nullptr;
     CSepSampleIds m_sampleIds{*this};

@@ -131,7 +131,7 @@ BOOL CSepRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         }
         m_table.Sep().SamplesDeleted(samples, resultGoes);
         m_table.tableModified();
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
         m_table.SampleIds().UpdateNextSample();
         if (!resultGoes)
             m_table.Sep().UpdateSepResult(TRUE);
@@ -186,9 +186,9 @@ BOOL CSepRowOperations::DeleteRowHelper(const QString& sampleId)
         m_table.Undo().ResetUndoState();
         if (IsAutoFillSelected() && m_table.RepeatState().m_nRepetitionCount >= 2)
             if (const int empty = m_table.Grid()->FindFirstEmptyRow(); empty >= 1)
-                m_table.AutoFillSampleIds(short(empty), TRUE);
+                m_table.RowSequence().AutoFillSampleIds(short(empty), TRUE);
         m_table.tableModified();
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
         const ROWCOL shown = std::min<ROWCOL>(ROWCOL(row), m_table.Grid()->GetRowCount());
         if (shown >= 1)
             m_table.Grid()->SetCurrentCellView(shown, 1);
@@ -236,7 +236,7 @@ void CSepRowOperations::UnDeleteRowWithRepeats(short row, const QString& sampleI
             m_table.Undo().UnDeleteRowToTable(sampleId, row, -1);
         }
     }
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
 }
 
 void CSepSampleRows::ShowRestoredSampleRow(const QString& sampleId, short row)

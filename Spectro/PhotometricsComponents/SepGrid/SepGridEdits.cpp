@@ -203,7 +203,7 @@ BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return TRUE;
         }
         if (m_table.RowOperations().IsAutoFillSelected()) {
-            m_table.AutoFillSampleIds(short(row + 1), m_table.RepeatState().m_nRepetitionCount >= 2);
+            m_table.RowSequence().AutoFillSampleIds(short(row + 1), m_table.RepeatState().m_nRepetitionCount >= 2);
             if (row < m_table.Grid()->GetRowCount())
                 m_table.Grid()->SetCurrentCellView(row + 1, 1);
             return TRUE;
@@ -236,7 +236,7 @@ BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.EntryState().IsInstrumentReading())
             return TRUE;
         m_table.RowOperations().DeleteTblRows(0, FALSE, TRUE, 0);
-        m_table.NumberRowHeaders();
+        m_table.RowSequence().NumberRowHeaders();
         if (!m_table.RowOperations().IsAutoFillSelected() && m_table.Grid()->GetRowCount() >= 1)
             m_table.Grid()->SetCurrentCellView(m_table.Grid()->GetRowCount(), 1);
         return TRUE;

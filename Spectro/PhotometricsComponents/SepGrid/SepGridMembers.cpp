@@ -12,13 +12,6 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-BOOL CSepGridCtrl::CreateDefaultColumns()
-{
-    const BOOL made = m_columns.CreateDefaults();
-    m_bRenaming = FALSE;
-    return made;
-}
-
 void CSepGridCtrl::SetSepSamplesCnt(SHORT count)
 {
     Sep().SetSampleCount(count);

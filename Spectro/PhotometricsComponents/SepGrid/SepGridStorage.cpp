@@ -43,7 +43,7 @@ void CSepGridStorage::ReadConfigTail(CArchive& ar)
 void CSepGridStorage::ApplyConfigTail()
 {
     m_sepTable.Sep().ApplyReadCount();
-    m_sepTable.NotifyPagesChanged();
+    m_sepTable.Presentation().NotifyPagesChanged();
 }
 
 QString CSepGridStorage::WriteFailureText(BOOL columnData) const

@@ -76,7 +76,7 @@ void CSepReadings::EnterRepeatReading(CWavelengthColNode& column, const QString&
         return;
     m_table.RepeatState().m_nCurrentEntryRow = row;
     m_table.RepeatRows().AddRepeatReading(column.m_strName, name);
-    if (!m_table.HasAllWavelengthReadings(row))
+    if (!m_table.RepeatRows().HasAllWavelengthReadings(row))
         return;
     // Each complete repeat asks the host for a recalibration.
     m_table.EntryState().SetRecalibrationPending(TRUE);
@@ -158,7 +158,7 @@ short CSepReadings::EnterReadingAt(CWavelengthColNode& column, short row, const 
     m_table.Equations().ComputeForCurve(sampleId, column.m_strName, row, value);
     m_table.EntryState().m_bHasRowData = TRUE;
     m_table.tableModified();
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     return row;
 }
 
@@ -167,7 +167,7 @@ void CSepReadings::AfterReading(const QString& sampleId, const QString& columnNa
     if (!m_table.Grid() || row < 1)
         return;
     const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
-    const bool complete = m_table.HasAllWavelengthReadings(row);
+    const bool complete = m_table.RepeatRows().HasAllWavelengthReadings(row);
     const bool lastRepeatIn =
         repeats && complete &&
         m_table.RepeatState().m_nCurrentRepeat == m_table.RepeatState().m_nRepetitionCount;
@@ -208,7 +208,7 @@ void CSepReadings::AfterReading(const QString& sampleId, const QString& columnNa
                     sampleId, equation->m_strName,
                     m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
             m_table.tableModified();
-            m_table.NotifyPagesChanged();
+            m_table.Presentation().NotifyPagesChanged();
             m_table.EntryState().m_bHasRowData = TRUE;
         }
     }

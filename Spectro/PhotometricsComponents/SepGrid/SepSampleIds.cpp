@@ -118,12 +118,12 @@ void CSepSampleIds::FillAfterRead(short row)
     // A sample is taken once all its readings are in: with repeats at its average row.
     const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
     if ((repeats && m_table.SampleRows().GetSampleIDType(row) != sampleAverage) ||
-        !m_table.HasAllWavelengthReadings(row))
+        !m_table.RepeatRows().HasAllWavelengthReadings(row))
         return;
     const short next = short(row + 1);
     if (ROWCOL(next) <= m_table.Grid()->GetRowCount() && !m_table.View().SampleIdAtRow(next).isEmpty())
         return;
-    m_table.AutoFillSampleIds(next, repeats);
+    m_table.RowSequence().AutoFillSampleIds(next, repeats);
     if (repeats)
         m_table.UserEntry().UpdateCurrentStem(QString());
 }
@@ -173,7 +173,7 @@ void CSepSampleIds::FollowTypedStem(short row, QString typed)
     // Another name: the automatic IDs number on from it.
     ids->m_strDefaultName = namePart(typed);
     emit m_table.BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
 }
 
 void CSepSampleIds::UpdateNextSample()

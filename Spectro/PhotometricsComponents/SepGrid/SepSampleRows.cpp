@@ -92,7 +92,7 @@ short CSepSampleRows::CountCompletedRows()
     for (ROWCOL r = 1; r <= m_table.Grid()->GetRowCount(); ++r) {
         const short row = short(r);
         if (m_table.View().SampleIdAtRow(row).isEmpty() || m_table.Sep().IsSepResultRow(row) ||
-            !m_table.HasAllWavelengthReadings(row))
+            !m_table.RepeatRows().HasAllWavelengthReadings(row))
             break;
         ++count;
     }
@@ -168,7 +168,7 @@ short CSepSampleRows::FindEntryRowForSample(const QString& sampleId)
         const short read = m_table.Model().GetRowPosBySampleIdName(
             RepeatRowName(base, m_table.RepeatState().m_nCurrentRepeat));
         if (m_table.RepeatState().m_nCurrentRepeat == m_table.RepeatState().m_nRepetitionCount && read >= 1 &&
-            m_table.HasAllWavelengthReadings(read)) {
+            m_table.RepeatRows().HasAllWavelengthReadings(read)) {
             expected = CTableRepeatState::AverageRowName(base);
             row = m_table.Model().GetRowPosBySampleIdName(expected);
             if (row < 1)

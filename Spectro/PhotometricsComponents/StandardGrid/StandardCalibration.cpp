@@ -95,7 +95,7 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
             t.Storage().SetCalibrationDataFlag(TRUE);
             t.tableModified();
             emit t.AddedCalCurveParams(curve);
-            t.NotifyPagesChanged();
+            t.Presentation().NotifyPagesChanged();
             return FALSE;
         }
 
@@ -124,7 +124,7 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
             t.tableModified();
             if (!update)
                 t.History().Send(historyAdded, QStringLiteral("Curve Parameters to "), curve);
-            t.NotifyPagesChanged();
+            t.Presentation().NotifyPagesChanged();
         }
         t.Storage().SetCalibrationDataFlag(TRUE);
         if (update && type == kSinglePoint && t.Grid()) {

@@ -192,7 +192,7 @@ void CStandardCellEdits::copyToRepeatRows(short col, short row, const QString& s
 {
     // The repeat rows take the value through this same edit; they copy nothing further.
     if (m_copyingToRepeats || m_table.RepeatState().m_nRepetitionCount < 2 ||
-        !m_table.HasAllWavelengthReadings(row))
+        !m_table.RepeatRows().HasAllWavelengthReadings(row))
         return;
     const QScopedValueRollback<bool> copying(m_copyingToRepeats, true);
     const QString sample = m_table.View().SampleIdAtRow(row);
@@ -228,7 +228,7 @@ void CStandardCellEdits::storeConc(CConcColNode& conc, const QString& sample, sh
     if (changed && !before.isEmpty())
         m_table.History().SendCellChange(historyModified, false, sample, conc.m_strName, before, shown);
     if (cell && value != old && m_table.RepeatState().m_nRepetitionCount > 1 && !m_copyingToRepeats &&
-        m_table.HasAllWavelengthReadings(row)) {
+        m_table.RepeatRows().HasAllWavelengthReadings(row)) {
         copyToRepeatRows(conc.m_nTablePos, row, shown, true);
         return;
     }

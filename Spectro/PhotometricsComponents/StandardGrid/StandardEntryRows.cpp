@@ -42,7 +42,7 @@ QStringList CStandardEntryRows::equationColumnNames() const
 
 bool CStandardEntryRows::isRowComplete(short row, const QStringList& equationColumns)
 {
-    if (!m_table.HasAllWavelengthReadings(row))
+    if (!m_table.RepeatRows().HasAllWavelengthReadings(row))
         return false;
     if (m_table.RepeatState().m_nRepetitionCount > 1 || m_table.Equations().IsBlankRow(row))
         return true;

@@ -38,10 +38,10 @@ void CStandardGridAutomation::SetDefaultSampleIDName(const QString& name)
         if (hasConc || t.View().HasWavelengthReading(old)) {
             const short rows = t.View().GridRows();
             if (rows == t.RepeatState().m_nCurrentEntryRow + 1)
-                t.AutoFillSampleIds(rows, FALSE);
+                t.RowSequence().AutoFillSampleIds(rows, FALSE);
             else
-                t.AutoFillSampleIds(std::max<short>(1, short(rows - 1)),
-                                    t.RepeatState().m_nRepetitionCount > 1);
+                t.RowSequence().AutoFillSampleIds(std::max<short>(1, short(rows - 1)),
+                                                  t.RepeatState().m_nRepetitionCount > 1);
         } else if (row >= 1 && t.Grid()) {
             t.View().RenameSampleAtRow(row, old, name);
         }
@@ -66,7 +66,7 @@ void CStandardGridAutomation::SetInitialFactorValue(double value)
     if (!factor || !(value > 0.0) || !isValidValue(value))
         return;
     factor->m_dInitialFactor = value;
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     m_table.SetModifiedFlag();
 }
 

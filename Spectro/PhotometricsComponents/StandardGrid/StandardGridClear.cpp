@@ -48,9 +48,9 @@ BOOL CStandardRowOperations::DeleteRowHelper(const QString& sampleId)
         !m_table.Calibration().IsSinglePointCalibration() && m_table.RepeatState().m_nCurrentEntryRow >= 1 &&
         m_table.RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
         ROWCOL(next) <= m_table.Grid()->GetRowCount() && m_table.View().SampleIdAtRow(next).isEmpty())
-        m_table.AutoFillSampleIds(next, TRUE);
+        m_table.RowSequence().AutoFillSampleIds(next, TRUE);
     m_table.tableModified();
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     // The row read next comes into view.
     const ROWCOL next =
         std::min<ROWCOL>(ROWCOL(m_table.RepeatState().m_nCurrentEntryRow + 1), m_table.Grid()->GetRowCount());
@@ -94,7 +94,7 @@ BOOL CStandardRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, lo
     if (failed && !deletion.AnyGone())
         return FALSE;
     m_table.tableModified();
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     // The complete rows are counted again: the entry row shrinks with the rows gone.
     m_table.EntryRows().UpdateEntryState(TRUE);
     return failed ? FALSE : TRUE;

@@ -6,9 +6,11 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardColumnPlacement.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardHistory.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardTableWrite.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardRowSequence.h"
 
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
@@ -103,6 +105,8 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     SetRowOperations(std::make_unique<CStandardRowOperations>(*this));
     SetStorage(std::make_unique<CStandardGridStorage>(*this));
     SetHistory(std::make_unique<CStandardGridHistory>(*this, kKind.text, kKind.history));
+    SetRowSequence(std::make_unique<CStandardRowSequence>(*this));
+    SetPlacement(std::make_unique<CStandardColumnPlacement>(*this));
 }
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;
@@ -121,7 +125,7 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
         Automation().SetSampleRepetitionsCnt(count);
-        NotifyPagesChanged();
+        Presentation().NotifyPagesChanged();
         tableModified();
     });
 }
@@ -155,30 +159,6 @@ void CStandardRowOperations::ClearTableSettings(BOOL full)
     CTableRowOperations::ClearTableSettings(full);
     if (full)
         emit m_table.BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
-}
-
-void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
-{
-    try {
-        EntryState().m_nDigitFormat = places;
-        for (const auto& column : Columns()) {
-            if (column->IsPurged())
-                continue;
-            column->m_nDecimals = places;
-            if (column->m_bDeleted)
-                continue;
-            // While blanks are measured the readings keep the correction of blanks not excluded.
-            const bool blanks =
-                Automation().IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
-            if (blanks)
-                column->SetBlankSampleIDs(Blanks().BlankManager().ExcludedBlanks());
-            column->SetDigitFormat(View(), places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
-        }
-        BlankCorrections().SchedulePendingCheck();
-        MarkModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));
-    }
 }
 
 } // namespace StandardGrid

@@ -62,6 +62,7 @@ public:
     void SetRepeatCount(SHORT count);
 
     // The framework's steps the table's parts take as the table does.
+    using CTitledTableCtrl::m_bRenaming;
     using CTitledTableCtrl::PageChanged;
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
@@ -84,22 +85,9 @@ public:
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
     BOOL IsStandardsTable() const override { return TRUE; }
-    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-
-    void UpdateColumnsToDigitFormat(int places) override;
     // The calibration settings, the standards' curve inputs, the equation columns and the
     // recalculation: the table's equations part (installed as Equations()).
     CStandardCalibration& Calibration() { return static_cast<CStandardCalibration&>(Equations()); }
-    // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
-    // time hidden.
-    BOOL CreateDefaultColumns() override;
-    // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
-    // nothing is measured); with repeat naming only at a standard's first row.
-    void AutoFillSampleIds(short row, BOOL withRepeats) override;
-    // Fixed columns once each at the free place; concentration at its place (else 6); wavelength
-    // columns after the last wavelength (else concentration) column; factor and equation columns
-    // after their own kind, else after the wavelength, else the concentration columns.
-    int GetColumnInsertPosition(int kind, int freeColumn) override;
     // ---- blanks ----
     // The corrections the blanks make of the standards after them.
     CStandardBlankCorrections& BlankCorrections()
@@ -109,23 +97,13 @@ public:
     // Rebuilds the sample's cells in the grid from the columns.
     void RefreshSampleRow(const QString& sampleId);
 
-    // ---- rows and sample IDs ----
-    // AddRow's worker: the ID goes into the row after the last typed one (a new row there under
-    // auto-fill); FALSE for an empty or shown ID and while a single-point re-calibration waits.
-    // A grid without an empty row gets one for the ID.
-    BOOL AddSampleIdRow(const QString& sampleId) override;
     // ---- typed entry and readings ----
     // The checks and storing of typed texts, new standards' rows and the instrument's readings.
     CStandardCellEdits& CellEdits() { return static_cast<CStandardCellEdits&>(UserEntry()); }
 
     // ---- entry state ----
-    long UpdateFactorColumnsForRepeats(short row) override
-    {
-        return Calibration().CopyConcAndFactorFromRowAbove(row);
-    }
     // Where entry stands, and the rows of a table just read.
     CStandardEntryRows& EntryRows() { return *m_entryRows; }
-    void FindNextRowToRead(int fromStart) override { m_entryRows->UpdateEntryState(fromStart != 0); }
 
 signals:
     void UnDeletedBlank(const QString& sampleId, short tablePos);

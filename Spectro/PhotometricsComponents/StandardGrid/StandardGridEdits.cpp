@@ -87,7 +87,7 @@ BOOL CStandardCellEdits::ValidateTypedEntry(CColumnNode& column, short row, shor
         if (m_table.TitledRows().IsIdShownElsewhere(id, row)) {
             m_table.ShowTableMessage(IDS_STD_ID_IN_USE);
             if (m_table.EntryState().m_nDataAcquireMode == 1)
-                m_table.FindNextRowToRead(TRUE);
+                m_table.RowSequence().FindNextRowToRead(TRUE);
             return FALSE;
         }
         m_table.MarkModified();
@@ -152,7 +152,7 @@ void CStandardCellEdits::StoreSampleIdEdit(short row, const QString& text)
         }
         m_table.Model().PurgeDeletedSample(name);
         m_table.EntryState().m_bTableEmpty = FALSE;
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
         m_table.EntryRows().AfterSampleIdEdit(name);
         return;
     }

@@ -42,7 +42,7 @@ BOOL CStandardCalibration::SetEquationParams(const QString& name, SHORT kind, co
     if (kind != kEquationFormulaOnly)
         column->SetOperands(operand1, operand2, operand3, operators);
     m_table.MarkModified();
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     Recalculate();
     return TRUE;
 }

@@ -62,7 +62,7 @@ void CStandardRowOperations::UnDeleteRowWithRepeats(short row, const QString& sa
         if (type == kBlankAverageType)
             emit m_table.UnDeletedBlank(sampleId, last);
     }
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     m_table.Equations().Recalculate();
     m_table.Grid()->Redraw();
 }

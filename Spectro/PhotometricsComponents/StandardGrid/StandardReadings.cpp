@@ -187,13 +187,13 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         m_table.Model().SetSampleType(sampleId, m_table.Words().GetSampleTypeFromText(type));
         if (m_table.RepeatState().m_nRepetitionCount < 2) {
             m_table.Grid()->AcceptRowCountToken(row);
-            if (m_table.RowOperations().IsAutoFillSelected() && m_table.HasAllWavelengthReadings(row))
+            if (m_table.RowOperations().IsAutoFillSelected() && m_table.RepeatRows().HasAllWavelengthReadings(row))
                 m_table.RowOperations().AutoFillNextSample(sampleId, row, FALSE);
         }
         if (!blank && m_table.RepeatState().m_nRepetitionCount < 2 && m_table.EntryState().GetEventFlag())
             emit m_table.AddedInstrumentData(row, columnName, value);
         m_table.tableModified();
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
         m_table.EntryState().m_bHasRowData = TRUE;
         m_table.EntryRows().UpdateEntryState(FALSE);
         return TRUE;

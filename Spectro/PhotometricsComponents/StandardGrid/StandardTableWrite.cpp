@@ -43,8 +43,8 @@ BOOL CStandardTableWrite::confirmUnreadTail(int& kept, HRESULT& result)
 {
     // A standard's row carries its type from the start: unread is a row still without readings.
     kept = int(m_ids.size());
-    while (kept >= 1 &&
-           !m_table.HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(m_ids[kept - 1])))
+    while (kept >= 1 && !m_table.RepeatRows().HasAllWavelengthReadings(
+                            m_table.Model().GetRowPosBySampleIdName(m_ids[kept - 1])))
         --kept;
     return kept < m_ids.size() && m_table.Storage().ConfirmLeavingOut(m_ids[kept], m_ids.last(), result);
 }

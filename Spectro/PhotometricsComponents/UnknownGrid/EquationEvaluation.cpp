@@ -39,7 +39,7 @@ void CEquationEvaluation::Recalculate()
         // The view shows the cells once at the end, and numbers take the settings read once.
         const CPhotoTblCtrl::ChangeLock lock(m_table);
         const TevUtil::CIntlNumberSettingsScope numbers;
-        const bool statistics = m_table.HasStatisticsColumns();
+        const bool statistics = m_table.Placement().HasStatisticsColumns();
         if (statistics)
             m_table.StatisticsRows().RefreshStatisticsInputs(TRUE);
         // With repeats the equations stand on the averages.
@@ -187,7 +187,7 @@ void CEquationEvaluation::CalculateColumns(BOOL write, bool statisticsOnly)
             std::vector<short> rows;
             for (const QString& id : ids) {
                 const short row = m_table.Model().GetRowPosBySampleIdName(id);
-                if (row >= 1 && m_table.HasAllWavelengthReadings(row) &&
+                if (row >= 1 && m_table.RepeatRows().HasAllWavelengthReadings(row) &&
                     (blanksToo || m_table.SampleRows().GetSampleIDType(row) != sampleBlank))
                     rows.push_back(row);
             }
@@ -258,7 +258,7 @@ void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QStri
 {
     try {
         const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
-        const bool measured = m_table.HasAllWavelengthReadings(row);
+        const bool measured = m_table.RepeatRows().HasAllWavelengthReadings(row);
         const bool lastRepeatIn =
             measured && m_table.RepeatState().m_nCurrentRepeat == m_table.RepeatState().m_nRepetitionCount;
         const QString curve = m_table.EntryState().GetCurveColumnName();
@@ -314,7 +314,7 @@ void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QStri
                     SendCalCurveDataEvent(sampleName, column->m_strName, computed);
             }
             m_table.MarkModified();
-            m_table.NotifyPagesChanged();
+            m_table.Presentation().NotifyPagesChanged();
             m_table.EntryState().m_bHasRowData = TRUE;
         }
     } catch (const std::bad_alloc&) {
@@ -372,7 +372,7 @@ BOOL CEquationEvaluation::IsRowComplete(short row)
 
 void CEquationEvaluation::EndPendingRecalculation(short row)
 {
-    if (!m_table.HasStatisticsColumns()) {
+    if (!m_table.Placement().HasStatisticsColumns()) {
         m_table.EntryState().SetRecalculationPending(FALSE);
         return;
     }
@@ -421,7 +421,7 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
             m_table.Storage().SetCalibrationDataFlag(TRUE);
             if (CColumnNode* column = m_table.Model().FindColumnByName(record.m_strName, FALSE))
                 applyCurveRecord(*column, record);
-            m_table.NotifyPagesChanged();
+            m_table.Presentation().NotifyPagesChanged();
             return TRUE;
         }
         m_table.Placement().ShowColumnByName(m_table.Automation().GetConcColName());
@@ -440,7 +440,7 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
         if (CColumnNode* column = m_table.Model().FindColumnByName(curve, FALSE))
             accepted = applyCurveRecord(*column, record);
         m_table.MarkModified();
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
         return accepted;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: SetCalibrationParameters()."));
@@ -490,7 +490,7 @@ BOOL CEquationEvaluation::SetEquationParams(const QString& name, SHORT type, con
             column->SetOperands(operand1, operand2, operand3, operators);
         }
         m_table.MarkModified();
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
         Recalculate();
     }
     m_table.Results().RelockResultRows();

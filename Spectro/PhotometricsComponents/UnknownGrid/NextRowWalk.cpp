@@ -15,19 +15,19 @@ using TevGrid::ROWCOL;
 
 bool CNextRowWalk::rowStopsWalk(short row, bool hasWavelength, const QStringList& equations) const
 {
-    if (hasWavelength && !m_table.HasAllWavelengthReadings(row))
+    if (hasWavelength && !m_unknown.RepeatRows().HasAllWavelengthReadings(row))
         return true;
     // Without wavelength readings to wait for, a row is done once its equations have values.
-    return m_table.RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty() &&
-           m_table.SampleRows().GetSampleIDType(row) != sampleBlank &&
-           !m_table.OperandsValid(equations, row, TRUE);
+    return m_unknown.RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty() &&
+           m_unknown.SampleRows().GetSampleIDType(row) != sampleBlank &&
+           !m_unknown.OperandsValid(equations, row, TRUE);
 }
 
 QList<int> CNextRowWalk::columnsKey() const
 {
     QList<int> key;
-    key.reserve(qsizetype(m_table.Columns().size()) * 4);
-    for (const auto& column : m_table.Columns())
+    key.reserve(qsizetype(m_unknown.Columns().size()) * 4);
+    for (const auto& column : m_unknown.Columns())
         key << int(column->m_bDeleted) << column->m_nColumnType << column->m_nTablePos
             << column->m_nColumnKind;
     return key;
@@ -37,11 +37,11 @@ short CNextRowWalk::resumeRow(const QList<int>& columns, bool lockIds, bool equa
 {
     // A row's equations may rest on other rows (statistics) and on values the grid does not show.
     if (equationsDecide || !m_memo.valid || m_memo.columns != columns ||
-        m_memo.repetitions != m_table.RepeatState().m_nRepetitionCount || m_memo.lockIds != lockIds ||
-        m_memo.meanRows != m_table.Model().SampleTypeChanges(CUnknownGridCtrl::kMeanRowType) ||
-        m_memo.sdRows != m_table.Model().SampleTypeChanges(CUnknownGridCtrl::kSDRowType))
+        m_memo.repetitions != m_unknown.RepeatState().m_nRepetitionCount || m_memo.lockIds != lockIds ||
+        m_memo.meanRows != m_unknown.Model().SampleTypeChanges(CUnknownGridCtrl::kMeanRowType) ||
+        m_memo.sdRows != m_unknown.Model().SampleTypeChanges(CUnknownGridCtrl::kSDRowType))
         return 0;
-    const int changed = std::min(m_table.View().FirstChangedRow(),
+    const int changed = std::min(m_unknown.View().FirstChangedRow(),
                                  CellRow::FirstRowChangedSince(m_memo.cellChanges, m_memo.passed));
     return short(std::clamp(changed - 1, 0, int(m_memo.passed)));
 }
@@ -50,7 +50,7 @@ short CNextRowWalk::Walk(bool fromStart)
 {
     bool hasWavelength = false;
     QStringList equations;
-    for (const auto& column : m_table.Columns()) {
+    for (const auto& column : m_unknown.Columns()) {
         if (column->m_bDeleted)
             continue;
         hasWavelength = hasWavelength || column->m_nColumnType == colWavelength;
@@ -58,33 +58,33 @@ short CNextRowWalk::Walk(bool fromStart)
             equations << column->m_strName;
     }
     const bool lockIds =
-        m_table.RepeatState().m_nRepetitionCount > 1 || m_table.RowOperations().IsAutoFillSelected();
-    const bool equationsDecide = m_table.RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty();
+        m_unknown.RepeatState().m_nRepetitionCount > 1 || m_unknown.RowOperations().IsAutoFillSelected();
+    const bool equationsDecide = m_unknown.RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty();
     const QList<int> columns = fromStart ? columnsKey() : QList<int>();
     // From the start: the rows the last walk passed and nothing changed since pass again.
     short last = fromStart ? resumeRow(columns, lockIds, equationsDecide)
-                           : std::max<short>(m_table.RepeatState().m_nCurrentEntryRow, 0);
-    for (short r = short(last + 1); ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
+                           : std::max<short>(m_unknown.RepeatState().m_nCurrentEntryRow, 0);
+    for (short r = short(last + 1); ROWCOL(r) <= m_unknown.Grid()->GetRowCount(); ++r) {
         // The grid's: a restored sample is in the model before its row is back.
-        const QString id = m_table.View().GridIdAtRow(r);
+        const QString id = m_unknown.View().GridIdAtRow(r);
         if (id.isEmpty() || rowStopsWalk(r, hasWavelength, equations))
             break;
         // A measured row keeps its name.
-        if (lockIds && m_table.HasAllWavelengthReadings(r))
-            if (CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId))
-                m_table.View().MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
+        if (lockIds && m_unknown.RepeatRows().HasAllWavelengthReadings(r))
+            if (CColumnNode* ids = m_unknown.Model().FindColumnByType(colSampleId))
+                m_unknown.View().MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
         last = r;
     }
     if (fromStart) {
         m_memo = {true,
                   last,
                   columns,
-                  m_table.RepeatState().m_nRepetitionCount,
+                  m_unknown.RepeatState().m_nRepetitionCount,
                   lockIds,
                   CellRow::ChangeCount(),
-                  m_table.Model().SampleTypeChanges(CUnknownGridCtrl::kMeanRowType),
-                  m_table.Model().SampleTypeChanges(CUnknownGridCtrl::kSDRowType)};
-        m_table.View().ForgetChangedRows();
+                  m_unknown.Model().SampleTypeChanges(CUnknownGridCtrl::kMeanRowType),
+                  m_unknown.Model().SampleTypeChanges(CUnknownGridCtrl::kSDRowType)};
+        m_unknown.View().ForgetChangedRows();
     }
     return last;
 }

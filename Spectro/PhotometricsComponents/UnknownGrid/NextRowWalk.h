@@ -2,8 +2,11 @@
 // are complete (every wavelength reading; without repeats, the equations' values too) and, where
 // the IDs are locked, their IDs close. A walk from the start remembers what it passed and what its
 // answers rested on besides the rows, so that the next one passes the unchanged rows above the
-// first changed one without looking at them again.
+// first changed one without looking at them again. It is the table's row sequence: where the next
+// reading goes follows the walk, and a repeat or average row takes the factors of the row above.
 #pragma once
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledRowSequence.h"
 
 #include <QList>
 #include <QStringList>
@@ -12,9 +15,18 @@ namespace UnknownGrid {
 
 class CUnknownGridCtrl;
 
-class CNextRowWalk {
+class CNextRowWalk : public PhotoTbl::CTitledRowSequence {
 public:
-    explicit CNextRowWalk(CUnknownGridCtrl& table) : m_table(table) {}
+    explicit CNextRowWalk(CUnknownGridCtrl& table);
+
+    // The current entry row becomes the last measured row (from the start or from the current
+    // entry row on); in instrument mode the next sample follows it.
+    void FindNextRowToRead(int fromStart) override;
+    // Row 1 changes nothing.
+    long UpdateFactorColumnsForRepeats(short row) override;
+    // With automatic fill, the next ID into an empty row; while a sample's repeats are read the
+    // next row belongs to them.
+    void AutoFillSampleIds(short row, BOOL withRepeats) override;
 
     // The last complete row walking on from the current entry row, or from the start.
     short Walk(bool fromStart);
@@ -22,6 +34,8 @@ public:
     void Forget() { m_memo.valid = false; }
 
 private:
+    // Whether the current entry row ends a group of repeats (so the next row may take an ID).
+    bool repeatGroupComplete(short row);
     bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations) const;
     // The columns' types, places and kinds.
     QList<int> columnsKey() const;
@@ -37,7 +51,7 @@ private:
         quint64 cellChanges = 0;
         quint64 meanRows = 0, sdRows = 0;
     };
-    CUnknownGridCtrl& m_table;
+    CUnknownGridCtrl& m_unknown;
     Memo m_memo;
 };
 

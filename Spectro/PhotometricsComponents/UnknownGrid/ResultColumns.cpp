@@ -38,7 +38,7 @@ LONG CResultColumns::add(short kind, UINT descriptionId, const QString& name, BO
                          const QString& modEqu, const QString& addEqu)
 {
     if (modEqu.isEmpty()) {
-        m_table.CreateColumn(colEquation, show, name, desc);
+        m_table.Placement().CreateColumn(colEquation, show, name, desc);
         if (m_table.Grid())
             m_table.Grid()->Redraw();
     }
@@ -61,13 +61,13 @@ LONG CResultColumns::add(short kind, UINT descriptionId, const QString& name, BO
         m_table.History().Send(historyModified, name, modEqu);
     else
         m_table.History().Send(historyAdded, name, addEqu.isEmpty() ? unkString(IDS_UNK_COLUMN) : addEqu);
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     return 0;
 }
 
 void CResultColumns::RelockResultRows()
 {
-    if (m_table.RepeatState().m_nRepetitionCount <= 1 && !m_table.HasStatisticsColumns())
+    if (m_table.RepeatState().m_nRepetitionCount <= 1 && !m_table.Placement().HasStatisticsColumns())
         return;
     for (const QString& id : m_table.tableSampleIds()) {
         const short row = m_table.Model().GetRowPosBySampleIdName(id);
@@ -87,7 +87,7 @@ void CResultColumns::finish(CEquationColNode& column)
     m_table.Equations().DoCustomEquation(&column, value, TRUE);
     RelockResultRows();
     m_table.MarkModified();
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
 }
 
 CEquationColNode* CResultColumns::setFormula(const QString& name, SHORT type, const QString& formula,
@@ -279,11 +279,11 @@ LONG CResultColumns::AddStatisticsColParams(const QString& name, SHORT calcType,
     m_table.StatisticsRows().WriteResultRows(*column, measurementType);
     restyleColumnCells(*column);
     if (m_table.RowOperations().IsAutoFillSelected())
-        m_table.AutoFillSampleIds(short(m_table.RepeatState().m_nCurrentEntryRow + 1),
-                                  m_table.RepeatState().m_nRepetitionCount > 1);
+        m_table.RowSequence().AutoFillSampleIds(short(m_table.RepeatState().m_nCurrentEntryRow + 1),
+                                                m_table.RepeatState().m_nRepetitionCount > 1);
     m_table.RowOperations().SetForNextSampleToRead(QString());
     m_table.MarkModified();
-    m_table.NotifyPagesChanged();
+    m_table.Presentation().NotifyPagesChanged();
     return 0;
 }
 

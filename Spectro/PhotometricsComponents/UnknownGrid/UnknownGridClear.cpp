@@ -82,7 +82,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             SetHaveMeasurement(!kept.isEmpty());
             View().SetColumnsHidden(FALSE);
         }
-        FindNextRowToRead(TRUE);
+        RowSequence().FindNextRowToRead(TRUE);
         if (keepBlank)
             if (CSampleIDColNode* ids = sampleIdColumn())
                 ids->SetDefaultCurrentSample();

@@ -1,4 +1,5 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownColumnPlacement.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
@@ -10,6 +11,7 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridPages.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStorage.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownRepeatRows.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
@@ -84,6 +86,9 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     SetTitledAutomation(std::move(automation));
     SetStorage(std::make_unique<CUnknownGridStorage>(*this));
     SetHistory(std::make_unique<CUnknownGridHistory>(*this, kKind.text, kKind.history));
+    SetRepeatRows(std::make_unique<CUnknownRepeatRows>(*this, kKind));
+    SetRowSequence(std::make_unique<CNextRowWalk>(*this));
+    SetPlacement(std::make_unique<CUnknownColumnPlacement>(*this));
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;
@@ -103,40 +108,6 @@ void CUnknownRowOperations::ClearAllRows()
 CUnknownSampleRows::CUnknownSampleRows(CUnknownGridCtrl& table, const CEquationEvaluation& evaluation)
     : CTableSampleRows(table), m_table(table), m_evaluation(evaluation)
 {
-}
-
-// ---- row kinds ----
-
-// ---- framework operations ----
-
-void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
-{
-    try {
-        EntryState().m_nDigitFormat = places;
-        QStringList blanks;
-        if (Automation().IsDoingBlanks())
-            Blanks().GetBlankSampleIds(blanks);
-        for (const auto& column : Columns()) {
-            if (column->IsPurged())
-                continue;
-            // A pass/fail column shows its texts, which no digit count changes; a deleted column
-            // keeps the digits for when it comes back, its grid place may be another's by now.
-            if (column->m_nColumnKind == kindPassFailCol || column->m_bDeleted) {
-                column->m_nDecimals = places;
-                for (int i = 0; i < column->CellArraySize(); ++i)
-                    column->CellAt(i)->m_nDecimals = places;
-                continue;
-            }
-            column->m_nDecimals = places;
-            if (column->m_nColumnType == colWavelength && Automation().IsDoingBlanks())
-                column->SetBlankSampleIDs(blanks);
-            column->SetDigitFormat(View(), places, EntryState().IsBlankSubtractionApplied());
-        }
-        RecheckExcludedBlanks();
-        MarkModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: UpdateColumnsToDigitFormat()."));
-    }
 }
 
 } // namespace UnknownGrid

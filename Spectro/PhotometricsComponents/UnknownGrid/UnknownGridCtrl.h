@@ -7,13 +7,15 @@
 // UnknownAutomation() (its own automation members, IUnknownGrid.h), Results() (the derived result
 // columns and their automation members), StatisticsRows() (the statistics column's mean and SD
 // rows), its equations part (EquationEvaluation.h: its evaluation of equation columns, its blank
-// and complete rows, the host's calibration and equation settings; installed as Equations()) and
-// the walk to the next row to read (NextRowWalk.h); it installs its own user entry too
-// (UnknownEntry(), UnknownUserEntry.h: typed texts and the instrument's readings), blanks
-// (UnknownBlanks.h: corrections of the rows after a blank), row parts (UnknownUndo.h,
-// UnknownRowOperations.h, UnknownSampleRows.h), storage steps (UnknownGridStorage.h, which puts
-// aside what a template write leaves out) and history lines. Its dispatch rows call the parts;
-// the framework operations it overrides hand their work to them.
+// and complete rows, the host's calibration and equation settings; installed as Equations()); it
+// installs its own forms of the framework's parts too: user entry (UnknownEntry(),
+// UnknownUserEntry.h: typed texts and the instrument's readings), blanks (UnknownBlanks.h:
+// corrections of the rows after a blank), row parts (UnknownUndo.h, UnknownRowOperations.h,
+// UnknownSampleRows.h), the row sequence (automatic IDs and the walk to the next row to read,
+// NextRowWalk.h), the repeat rows (UnknownRepeatRows.h), the column placement
+// (UnknownColumnPlacement.h), storage steps (UnknownGridStorage.h, which puts aside what a
+// template write leaves out) and history lines. Its dispatch rows call the parts; the framework
+// operations it overrides hand their work to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -71,11 +73,6 @@ public:
     static constexpr short kMeanRowType = 8;
     static constexpr short kSDRowType = 10;
 
-    // ---- statistics rows ----
-    BOOL HasStatisticsColumns() override;
-    int GetColumnInsertPosition(int kind, int freeColumn) override;
-    short FindGridColumnOfType(short kind) override;
-
     // ---- title strip ----
     const CUnkTitleWnd& TitleWnd() const { return static_cast<const CUnkTitleWnd&>(Strip()); }
 
@@ -88,22 +85,11 @@ public:
     // a load; never while painting).
     void RecheckExcludedBlanks();
 
-
     // ---- framework operations ----
-    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
+    CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
     // The typed entry and the instrument's readings.
     CUnknownUserEntry& UnknownEntry() { return static_cast<CUnknownUserEntry&>(UserEntry()); }
     using CTitledTableCtrl::sampleIdColumn;
-    void AutoFillSampleIds(short row, BOOL withRepeats) override;
-
-    void UpdateColumnsToDigitFormat(int places) override;
-
-    CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
-    // The current entry row becomes the last measured row (from the start or from the current
-    // entry row on); in instrument mode the next sample follows it.
-    void FindNextRowToRead(int fromStart) override;
-    // Row 1 changes nothing.
-    long UpdateFactorColumnsForRepeats(short row) override;
 
     // ---- saving and loading (the steps are its storage part's, UnknownGridStorage.h) ----
     // The framework's write; statistics inputs refreshed first.
@@ -111,11 +97,8 @@ public:
     // Trailing samples to drop before a normal save: how many are kept (position); TRUE when some
     // are dropped, FALSE when none are or the user declined (result E_ABORT).
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
-    BOOL CreateDefaultColumns() override;
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
-    // The wavelength columns (external data-set columns included) show a reading in the row.
-    BOOL HasAllWavelengthReadings(short row) override;
 
     // Takes a column out of the grid for good: its grid column, its width entry, and the positions
     // of the columns after it move up by one.
@@ -138,16 +121,12 @@ signals:
 
 protected:
 
-
 private:
     // The equations part the table installed.
     CEquationEvaluation& evaluation() { return static_cast<CEquationEvaluation&>(Equations()); }
-    // Whether the current entry row ends a group of repeats (so the next row may take an ID).
-    bool repeatGroupComplete(short row);
 
     BYTE m_bClearingRows = 0;
     CUnknownGridAutomation* m_automation = nullptr; // installed as the automation part
-    CNextRowWalk m_walk{*this};
     CResultColumns m_results{*this};
     CStatisticsRows m_statistics{*this};
 

@@ -124,7 +124,7 @@ void CUnknownUserEntry::StoreSampleIdEdit(short row, const QString& text)
     // Tab, a click elsewhere): else the next F9 aims at the sample read before.
     if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.RepeatState().m_nCurrentEntryRow >= 1 &&
         !resultRow && (m_table.RepeatState().m_nRepetitionCount <= 1 || !name.contains(u'-')))
-        m_table.FindNextRowToRead(TRUE);
+        m_table.RowSequence().FindNextRowToRead(TRUE);
     m_table.MarkModified();
 }
 
@@ -248,78 +248,6 @@ void CUnknownSampleRows::MakeCellsEditable(const QString& sampleId, short row)
         }
         return locked;
     });
-}
-
-// ---- automatic sample IDs ----
-
-bool CUnknownGridCtrl::repeatGroupComplete(short row)
-{
-    short m = RepeatState().m_nCurrentEntryRow;
-    if (m < 1)
-        return true;
-    const bool leadingBlank = SampleRows().GetSampleIDType(1) == sampleBlank;
-    if (row == 2 && m == 1 && leadingBlank)
-        return true;
-    if (leadingBlank)
-        --m;
-    if (HasStatisticsColumns())
-        for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r)
-            if (IsStatisticsRowType(SampleRows().GetSampleIDType(r)))
-                --m;
-    // A group: the repeats, the average and, when one is written, the statistics row.
-    const int group =
-        RepeatState().m_nRepetitionCount + 1 + (RepeatState().GetStatisticsRowSetting() != statsNone ? 1 : 0);
-    return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(SampleRows().GetSampleIDType(m));
-}
-
-void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
-{
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
-        return;
-    if (!View().SampleIdAtRow(row).isEmpty())
-        return;
-    // While a sample's repeats are being read the next row belongs to them, not to a new ID.
-    const bool repeats = withRepeats && RepeatState().m_nRepetitionCount > 1;
-    if (repeats && !repeatGroupComplete(row))
-        return;
-    const auto inUse = [this](const QString& id) { return TitledRows().IsIdShownElsewhere(id, 0); };
-    QString id;
-    if (row == 1) {
-        if (EntryState().m_bHaveMeasurement)
-            return;
-        const QString& stem = ids->m_strDefaultName;
-        bool number = false;
-        stem.toInt(&number);
-        id = number || stem.isEmpty() ? stem : QStringLiteral("%1_1").arg(stem);
-    } else {
-        QString stem = m_automation->StemChanged() ? ids->m_strDefaultName : QString();
-        for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
-            const short type = SampleRows().GetSampleIDType(above);
-            if (type != sampleStatMean && type != sampleStatStdDev)
-                stem = RepeatState().m_nRepetitionCount > 1
-                           ? CTableRepeatState::BaseSampleName(View().SampleIdAtRow(above))
-                           : View().SampleIdAtRow(above);
-        }
-        const auto next = NextAutomaticSampleId(stem, ids->m_nStepValue, inUse);
-        if (!next) {
-            ShowTableMessage(IDS_UNK_ID_IN_USE);
-            return;
-        }
-        id = *next;
-        m_automation->StemTaken();
-    }
-    if (id.isEmpty() || inUse(id))
-        return;
-    UnknownEntry().AddSampleAtRow(id, row);
-    if (row == 1) {
-        if (EntryState().m_nDataAcquireMode == 1)
-            ids->SetCurrentSample(&id, 1);
-        if (repeats) {
-            RepeatState().SetCurrentStem(id);
-            RepeatState().SetCurrentRepeat(1);
-        }
-    }
 }
 
 } // namespace UnknownGrid

@@ -1,11 +1,15 @@
 // Where the next reading goes, after the walk to the first row not yet measured (NextRowWalk.h),
-// and the factors a repeat or average row takes over from the row above it.
+// the automatic ID of the next row and the factors a repeat or average row takes over from the row
+// above it.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/NextRowWalk.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/SampleNaming.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
 #include <algorithm>
 
@@ -14,45 +18,126 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
+CNextRowWalk::CNextRowWalk(CUnknownGridCtrl& table) : CTitledRowSequence(table), m_unknown(table) {}
+
+void CNextRowWalk::FindNextRowToRead(int fromStart)
 {
-    if (!Grid())
+    CTblGrid* grid = m_unknown.Grid();
+    if (!grid)
         return;
-    if (Model().GetSampleIdNamesCnt() == 0) {
-        RepeatState().m_nCurrentEntryRow = 0;
-        m_walk.Forget();
+    CTableRepeatState& repeats = m_unknown.RepeatState();
+    if (m_unknown.Model().GetSampleIdNamesCnt() == 0) {
+        repeats.m_nCurrentEntryRow = 0;
+        Forget();
         return;
     }
-    RepeatState().m_nCurrentEntryRow = m_walk.Walk(fromStart != 0);
-    Grid()->SetEntryRowCount(short(RepeatState().m_nCurrentEntryRow + 1));
-    if (EntryState().m_nDataAcquireMode != 0 && fromStart)
-        if (CSampleIDColNode* ids = sampleIdColumn()) {
-            const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-            if (RepeatState().m_nCurrentEntryRow == 0) {
-                ids->SetCurrentSample(nullptr, 1);
-            } else if (const QString id = View().SampleIdAtRow(next); !id.isEmpty()) {
-                ids->SetCurrentSample(&id, next);
-                ids->MarkNextSample(View());
-            }
+    repeats.m_nCurrentEntryRow = Walk(fromStart != 0);
+    grid->SetEntryRowCount(short(repeats.m_nCurrentEntryRow + 1));
+    CSampleIDColNode* ids = m_unknown.sampleIdColumn();
+    if (m_unknown.EntryState().m_nDataAcquireMode != 0 && fromStart && ids) {
+        const short next = short(repeats.m_nCurrentEntryRow + 1);
+        if (repeats.m_nCurrentEntryRow == 0) {
+            ids->SetCurrentSample(nullptr, 1);
+        } else if (const QString id = m_unknown.View().SampleIdAtRow(next); !id.isEmpty()) {
+            ids->SetCurrentSample(&id, next);
+            ids->MarkNextSample(m_unknown.View());
         }
-    RowOperations().SetForNextSampleToRead(QString());
+    }
+    m_unknown.RowOperations().SetForNextSampleToRead(QString());
     // A sample read already is no next sample (the host is not offered it): its row shows its
     // plain number, not the mark it had while it waited.
-    if (CSampleIDColNode* ids = sampleIdColumn(); ids && RepeatState().m_nRepetitionCount <= 1)
+    if (ids && repeats.m_nRepetitionCount <= 1)
         if (const short row = ids->GetSampleRowPos(ids->m_strNextSample);
-            row >= 1 && row <= RepeatState().m_nCurrentEntryRow && HasAllWavelengthReadings(row))
-            View().SetRowHeaderText(row, QString::number(row));
+            row >= 1 && row <= repeats.m_nCurrentEntryRow &&
+            m_unknown.RepeatRows().HasAllWavelengthReadings(row))
+            m_unknown.View().SetRowHeaderText(row, QString::number(row));
 }
 
-long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)
+bool CNextRowWalk::repeatGroupComplete(short row)
 {
-    if (!Grid() || row <= 1)
+    const CTableRepeatState& repeats = m_unknown.RepeatState();
+    CTableSampleRows& rows = m_unknown.SampleRows();
+    short m = repeats.m_nCurrentEntryRow;
+    if (m < 1)
+        return true;
+    const bool leadingBlank = rows.GetSampleIDType(1) == sampleBlank;
+    if (row == 2 && m == 1 && leadingBlank)
+        return true;
+    if (leadingBlank)
+        --m;
+    if (m_unknown.Placement().HasStatisticsColumns())
+        for (short r = 1; r < repeats.m_nCurrentEntryRow; ++r)
+            if (IsStatisticsRowType(rows.GetSampleIDType(r)))
+                --m;
+    // A group: the repeats, the average and, when one is written, the statistics row.
+    const int group =
+        repeats.m_nRepetitionCount + 1 + (repeats.GetStatisticsRowSetting() != statsNone ? 1 : 0);
+    return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(rows.GetSampleIDType(m));
+}
+
+void CNextRowWalk::AutoFillSampleIds(short row, BOOL withRepeats)
+{
+    CTableRepeatState& state = m_unknown.RepeatState();
+    CTableSampleRows& rows = m_unknown.SampleRows();
+    CTableView& view = m_unknown.View();
+    CSampleIDColNode* ids = m_unknown.sampleIdColumn();
+    if (!ids || !ids->m_bAutoFill || !m_unknown.Grid() || row < 1)
+        return;
+    if (!view.SampleIdAtRow(row).isEmpty())
+        return;
+    // While a sample's repeats are being read the next row belongs to them, not to a new ID.
+    const bool repeats = withRepeats && state.m_nRepetitionCount > 1;
+    if (repeats && !repeatGroupComplete(row))
+        return;
+    const auto inUse = [this](const QString& id) { return m_unknown.TitledRows().IsIdShownElsewhere(id, 0); };
+    QString id;
+    if (row == 1) {
+        if (m_unknown.EntryState().m_bHaveMeasurement)
+            return;
+        const QString& stem = ids->m_strDefaultName;
+        bool number = false;
+        stem.toInt(&number);
+        id = number || stem.isEmpty() ? stem : QStringLiteral("%1_1").arg(stem);
+    } else {
+        QString stem = m_unknown.UnknownAutomation().StemChanged() ? ids->m_strDefaultName : QString();
+        for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
+            const short type = rows.GetSampleIDType(above);
+            if (type != sampleStatMean && type != sampleStatStdDev)
+                stem = state.m_nRepetitionCount > 1
+                           ? CTableRepeatState::BaseSampleName(view.SampleIdAtRow(above))
+                           : view.SampleIdAtRow(above);
+        }
+        const auto next = NextAutomaticSampleId(stem, ids->m_nStepValue, inUse);
+        if (!next) {
+            m_unknown.ShowTableMessage(IDS_UNK_ID_IN_USE);
+            return;
+        }
+        id = *next;
+        m_unknown.UnknownAutomation().StemTaken();
+    }
+    if (id.isEmpty() || inUse(id))
+        return;
+    m_unknown.UnknownEntry().AddSampleAtRow(id, row);
+    if (row == 1) {
+        if (m_unknown.EntryState().m_nDataAcquireMode == 1)
+            ids->SetCurrentSample(&id, 1);
+        if (repeats) {
+            state.SetCurrentStem(id);
+            state.SetCurrentRepeat(1);
+        }
+    }
+}
+
+long CNextRowWalk::UpdateFactorColumnsForRepeats(short row)
+{
+    if (!m_unknown.Grid() || row <= 1)
         return 1;
-    const QString above = View().SampleIdAtRow(short(row - 1));
-    const QString own = View().SampleIdAtRow(row);
+    CTableView& view = m_unknown.View();
+    const QString above = view.SampleIdAtRow(short(row - 1));
+    const QString own = view.SampleIdAtRow(row);
     if (above.isEmpty() || own.isEmpty())
         return 1;
-    for (const auto& node : Columns()) {
+    for (const auto& node : m_unknown.Columns()) {
         auto* column = dynamic_cast<CFactorColNode*>(node.get());
         if (!column || column->m_bDeleted || column->m_nTablePos < 1)
             continue;
@@ -65,7 +150,7 @@ long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)
             continue;
         to->SetValue(factor);
         to->SetText(from->m_strText);
-        View().SetCellText(row, column->m_nTablePos, from->m_strText);
+        view.SetCellText(row, column->m_nTablePos, from->m_strText);
     }
     return 1;
 }

@@ -194,7 +194,7 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
         emit m_table.BoundPropertyChanged(DISPID_UPDATELIST);
         // A repeat sequence keeps its own entry row until its average is written.
         if (m_table.RepeatState().m_nRepetitionCount < 2)
-            m_table.FindNextRowToRead(TRUE);
+            m_table.RowSequence().FindNextRowToRead(TRUE);
         return 1;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnknownGrid: AddInstrumentEntry()."));

@@ -63,8 +63,8 @@ BOOL CUnknownRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, lon
         }
         m_table.StatisticsRows().RemoveStatisticalCols(undo);
         m_table.MarkModified();
-        m_table.NotifyPagesChanged();
-        m_table.FindNextRowToRead(TRUE);
+        m_table.Presentation().NotifyPagesChanged();
+        m_table.RowSequence().FindNextRowToRead(TRUE);
         m_table.Equations().Recalculate();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
@@ -82,7 +82,7 @@ BOOL CUnknownRowOperations::DeleteRowHelper(const QString& sampleId)
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
         if (m_table.Grid()->GetEntryRowCount() < 1)
             m_table.Grid()->SetEntryRowCount(1);
-        if (m_table.HasStatisticsColumns()) {
+        if (m_table.Placement().HasStatisticsColumns()) {
             m_table.StatisticsRows().RemoveStatisticalCols(TRUE);
             if (m_table.Grid()->GetEntryRowCount() < 1)
                 m_table.Grid()->SetEntryRowCount(1);
@@ -92,9 +92,9 @@ BOOL CUnknownRowOperations::DeleteRowHelper(const QString& sampleId)
         const short next = short(m_table.RepeatState().m_nCurrentEntryRow + 1);
         if (m_table.RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
             m_table.View().SampleIdAtRow(next).isEmpty())
-            m_table.AutoFillSampleIds(next, TRUE);
+            m_table.RowSequence().AutoFillSampleIds(next, TRUE);
         m_table.MarkModified();
-        m_table.NotifyPagesChanged();
+        m_table.Presentation().NotifyPagesChanged();
         const short shown = std::min<short>(next, short(m_table.Grid()->GetRowCount()));
         if (shown >= 1)
             m_table.Grid()->scrollTo(m_table.Grid()->IndexOf(ROWCOL(shown), 1));

@@ -1,5 +1,5 @@
-// The statistics column's result rows and what their deletion and restoration do to it, the
-// clean-up of result columns whose samples are gone, and where a new column goes in the grid.
+// The statistics column's result rows and what their deletion and restoration do to it, and the
+// clean-up of result columns whose samples are gone.
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnStyle.h"
@@ -43,21 +43,7 @@ void forEachStatisticsColumnOfRow(const CTableModel::ColumnList& columns, const 
     }
 }
 
-// Equation-like kinds share one placement group.
-int placementGroup(int kind)
-{
-    return kind >= colEquation && kind <= 16 && kind != 13 ? colEquation : kind;
-}
-
 } // namespace
-
-BOOL CUnknownGridCtrl::HasStatisticsColumns()
-{
-    for (const auto& c : Columns())
-        if (!c->m_bDeleted && c->m_nColumnKind == kindStatisticsCol)
-            return TRUE;
-    return FALSE;
-}
 
 // ---- result rows ----
 
@@ -153,7 +139,7 @@ void CStatisticsRows::RemoveStatisticalCols(BOOL undo)
                 m_table.RowOperations().DeleteTblRows(row, TRUE, undo, 0);
             }
         }
-        if (!m_table.HasStatisticsColumns())
+        if (!m_table.Placement().HasStatisticsColumns())
             m_postAnalysis = false;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: RemoveStatisticalCols()."));
@@ -200,7 +186,7 @@ void CStatisticsRows::writeResultRow(CEquationColNode& column, const QString& na
             m_table.Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
     // A result row standing in the entry row is done: the next reading goes below it.
     if (row == m_table.RepeatState().m_nCurrentEntryRow + 1)
-        m_table.FindNextRowToRead(0);
+        m_table.RowSequence().FindNextRowToRead(0);
     flag = false;
 }
 
@@ -222,7 +208,7 @@ void CStatisticsRows::placeResultRow(const QString& name)
         m_table.Model().RenameSampleId(name, shown);
         return;
     }
-    m_table.AddSampleIdRow(name);
+    m_table.RowSequence().AddSampleIdRow(name);
 }
 
 void CStatisticsRows::WriteResultRows(CEquationColNode& column, SHORT measurementType)
@@ -308,55 +294,6 @@ void CUnknownUndo::ResetUndoState()
 {
     CTableUndo::ResetUndoState();
     m_table.Results().RemoveEmptyDataSetColumns();
-}
-
-// ---- placement ----
-
-short CUnknownGridCtrl::FindGridColumnOfType(short kind)
-{
-    if (!Grid())
-        return 0;
-    return short(Grid()->FindLastColumnOfType(kind, 1, kMaxColumns + 1));
-}
-
-int CUnknownGridCtrl::GetColumnInsertPosition(int kind, int freeColumn)
-{
-    if (!Grid())
-        return freeColumn;
-    // The last grid position before the new column holding a column of one of the kinds, plus 1.
-    auto after = [&](std::initializer_list<int> kinds) {
-        int last = 0;
-        for (int c = 1; c < freeColumn; ++c) {
-            const int k = Grid()->GetColumnTypeAt(c);
-            for (int wanted : kinds)
-                if (k != -1 && (wanted == colEquation ? placementGroup(k) == colEquation : k == wanted))
-                    last = c;
-        }
-        return last;
-    };
-    auto afterFirstOf = [&](std::initializer_list<std::initializer_list<int>> chain) {
-        for (auto kinds : chain)
-            if (const int last = after(kinds); last > 0)
-                return last + 1;
-        return 1;
-    };
-    if (kind >= colSampleId && kind <= colTime)
-        return Grid()->GetColumnTypeAt(kind + 1) == -1 || kind + 1 >= freeColumn ? freeColumn : -1;
-    if (kind == colComments)
-        return after({colComments}) == 0 ? freeColumn : -1;
-    if (kind == colConcentration) {
-        const int last = after({colConcentration});
-        return last > 0 ? last : 6;
-    }
-    if (kind == colWavelength)
-        return afterFirstOf({{colWavelength}, {colConcentration}});
-    if (kind == kindStatisticsCol)
-        return afterFirstOf({{kindStatisticsCol}, {colEquation}, {colWavelength}, {colConcentration}});
-    if (kind == colFactor)
-        return afterFirstOf({{colFactor}, {colWavelength}, {colConcentration}});
-    if (placementGroup(kind) == colEquation)
-        return afterFirstOf({{colEquation}, {colWavelength}, {colConcentration}});
-    return 1;
 }
 
 } // namespace UnknownGrid

@@ -28,25 +28,6 @@ using TevGrid::ROWCOL;
 
 // ---- row states ----
 
-BOOL CUnknownGridCtrl::HasAllWavelengthReadings(short row)
-{
-    const QString id = View().SampleIdAtRow(row);
-    if (id.isEmpty())
-        return TRUE;
-    const short type = SampleRows().GetSampleIDType(row);
-    if (type == kMeanRowType || type == kSDRowType)
-        return TRUE;
-    for (const auto& c : Columns()) {
-        if (c->m_bDeleted || c->m_nColumnType != colWavelength || c->m_nColumnKind == kindExternalData)
-            continue;
-        // The grid's: a row may show "*****" where the model holds no text yet, and it shows the
-        // blank-corrected reading where the model keeps the raw one.
-        if (c->m_nTablePos < 1 || !Grid() ||
-            Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
-            return FALSE;
-    }
-    return TRUE;
-}
 
 // ---- saving ----
 
@@ -63,9 +44,9 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     const int last = position;
     while (position >= 1) {
         const short row = Model().GetRowPosBySampleIdName(ids[position - 1]);
-        const bool unmeasured =
-            readings ? SampleRows().GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
-                     : !Equations().IsRowComplete(row);
+        const bool unmeasured = readings ? SampleRows().GetSampleIDType(row) == sampleNone ||
+                                               !RepeatRows().HasAllWavelengthReadings(row)
+                                         : !Equations().IsRowComplete(row);
         if (!unmeasured)
             break;
         --position;
@@ -199,7 +180,7 @@ void CUnknownGridStorage::rebuildRepeatState()
         return;
     const auto isRepeat = [this](short row) {
         const short type = m_unknown.SampleRows().GetSampleIDType(row);
-        return (type == sampleRepeat || type == sampleBlankRepeat) && m_unknown.HasAllWavelengthReadings(row);
+        return (type == sampleRepeat || type == sampleBlankRepeat) && m_unknown.RepeatRows().HasAllWavelengthReadings(row);
     };
     // The file keeps the repeat number; the group it belongs to is the run of read repeats that
     // ends the table's readings.
@@ -207,7 +188,7 @@ void CUnknownGridStorage::rebuildRepeatState()
     for (short row = 1; row <= m_unknown.View().LastShownRow(); ++row)
         if (!m_unknown.View().SampleIdAtRow(row).isEmpty() &&
             m_unknown.SampleRows().GetSampleIDType(row) != sampleNone &&
-            m_unknown.HasAllWavelengthReadings(row))
+            m_unknown.RepeatRows().HasAllWavelengthReadings(row))
             last = row;
     if (last < 1 || !isRepeat(last))
         return;
@@ -264,7 +245,7 @@ void CUnknownGridStorage::AfterLoad()
                 col = 1;
             m_unknown.Grid()->SetCurrentCell(1, col);
         }
-        m_unknown.FindNextRowToRead(0);
+        m_unknown.RowSequence().FindNextRowToRead(0);
         // The grid shows the stored cells in their columns' plain styles: rows read before the
         // save are locked as they were, and a template's rows open what a run may type.
         const short lockedRows = kind == 1   ? short(m_unknown.Grid()->GetRowCount())
@@ -275,22 +256,12 @@ void CUnknownGridStorage::AfterLoad()
                 m_unknown.SampleRows().MakeCellsEditable(id, row);
         if (kind == 0 && m_unknown.EntryState().GetDataAcquireMode() == 1 &&
             m_unknown.RowOperations().IsAutoFillSelected())
-            m_unknown.AutoFillSampleIds(short(m_unknown.RepeatState().m_nCurrentEntryRow + 1),
+            m_unknown.RowSequence().AutoFillSampleIds(short(m_unknown.RepeatState().m_nCurrentEntryRow + 1),
                                         m_unknown.RepeatState().m_nRepetitionCount > 1);
     }
     SaveState().m_nTemplateMode = -1;
 }
 
 // ---- host reads ----
-
-BOOL CUnknownGridCtrl::CreateDefaultColumns()
-{
-    const BOOL ok = CPhotoTblCtrl::CreateDefaultColumns();
-    // Readings carry their own time and date; the columns are there for reports.
-    Placement().HideColumnByName(Automation().GetTimeColName());
-    Placement().HideColumnByName(Automation().GetDateColName());
-    View().SetColumnsHidden(TRUE);
-    return ok;
-}
 
 } // namespace UnknownGrid

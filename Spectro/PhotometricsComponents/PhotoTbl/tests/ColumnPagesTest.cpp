@@ -57,8 +57,8 @@ TEST(ColumnChooser, ListsTheColumnsButTheSampleIdAndDeletedOnes)
 {
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
     t->Placement().DeleteColumnByName(QStringLiteral("G"));
     t->Placement().HideColumnByName(QStringLiteral("Time"));
     Chooser c(t);
@@ -167,12 +167,12 @@ TEST(ColumnProperties, ShowsTheControlsOfTheColumnsType)
 {
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("Pt"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("Pt"), QString()), 1);
     ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Pt"), 0, 1, 260.0, 0.0), 0);
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("Rg"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("Rg"), QString()), 1);
     ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Rg"), 1, 0, 500.0, 400.0), 0);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("Pt/2")), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("Pt/2")), 1);
     using P = CColProperties;
     struct Case {
         const char* column;

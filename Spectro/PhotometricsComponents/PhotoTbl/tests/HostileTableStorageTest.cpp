@@ -77,7 +77,7 @@ QStringList state(TestTable& t)
 // The table a load meets: other columns, rows and settings than the seed's.
 void fillHeld(TestTable& t)
 {
-    ASSERT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("B340"), QString()), 1);
+    ASSERT_EQ(t.Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("B340"), QString()), 1);
     t.AddSample(QStringLiteral("Kept1"), sampleUnknown);
     t.AddSample(QStringLiteral("Kept2"), sampleBlank);
     t.RepeatState().SetRepetitionCount(3);
@@ -87,7 +87,7 @@ void fillHeld(TestTable& t)
 void writeSeed(IStorage* storage, const std::function<void(TestTable&)>& change = {})
 {
     Held a;
-    ASSERT_EQ(a->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(a->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     a->AddSample(QStringLiteral("S1"), sampleUnknown);
     a->RepeatState().SetRepetitionCount(2);
     if (change)

@@ -168,8 +168,8 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
         explicit StatisticsTable(short kind) : HostTable(kind)
         {
             SetSampleRows(std::make_unique<DependentRows>(*this));
+            SetPlacement(std::make_unique<Statistics>(*this));
         }
-        BOOL HasStatisticsColumns() override { return statistics; }
         BOOL statistics = FALSE;
         BOOL dependent = FALSE;
 
@@ -181,6 +181,11 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
 
         private:
             StatisticsTable& m_table;
+        };
+        struct Statistics : CTableColumnPlacement {
+            explicit Statistics(StatisticsTable& table) : CTableColumnPlacement(table), m_stats(table) {}
+            BOOL HasStatisticsColumns() override { return m_stats.statistics; }
+            StatisticsTable& m_stats;
         };
     };
     struct Case {
@@ -227,7 +232,7 @@ TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
     ASSERT_EQ(invoke(*t.t, DISPID_GETCALCCURVEPARAMS, {}, &result), S_OK);
     EXPECT_EQ(result.vt, VT_EMPTY);
 
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     t->Equations().GetWavelengthColumn(QStringLiteral("A260"))->m_calibration.m_nCalibrationType = 5;
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
     const auto copy = t->Automation().GetCalcCurveParams();
@@ -258,7 +263,7 @@ TEST(TableAutomation, ColumnNamesFromTheGridLeaveHiddenColumnsEmpty)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     ASSERT_EQ(t->Automation().ShowColumn(QStringLiteral("A260"), FALSE), 0);
     const short hidden = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     Variant result;
@@ -426,7 +431,7 @@ TEST(TableAutomation, NamesAndEquationsCheckedById)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
     struct Case {
         const char* name;
         LONG result;

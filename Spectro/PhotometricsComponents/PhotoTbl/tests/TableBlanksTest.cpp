@@ -45,7 +45,7 @@ struct Held {
 
 CWavelengthColNode& wavelengthColumn(TestTable& t)
 {
-    EXPECT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    EXPECT_EQ(t.Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     return *t.Equations().GetWavelengthColumn(QStringLiteral("A260"));
 }
 

@@ -57,7 +57,7 @@ TEST(TableClipboardCommands, PastesGoOnlyWhereTheTableTakesThem)
     };
     for (const Case& c : cases) {
         UndoableTable<> t(c.kind);
-        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
+        ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
         t.addSamples({"S1"});
         const ROWCOL col = ROWCOL(t->Model().GetColumnTblPos(QString::fromLatin1(c.column)));
         t.grid().MakeCellEditable(nullptr, 1, int(col), FALSE);

@@ -61,13 +61,13 @@ TEST(TableColumns, CreateColumnRefusesTheHundredAndFirstAndUnknownTypes)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    EXPECT_EQ(t->CreateColumn(10, TRUE, QString(), QString()), 0);
-    EXPECT_EQ(t->CreateColumn(-1, TRUE, QString(), QString()), 0);
+    EXPECT_EQ(t->Placement().CreateColumn(10, TRUE, QString(), QString()), 0);
+    EXPECT_EQ(t->Placement().CreateColumn(-1, TRUE, QString(), QString()), 0);
     EXPECT_EQ(t->Model().GetColumnListCount(), 7);
     while (t->Model().GetColumnListCount() < CPhotoTblCtrl::kMaxColumns)
-        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
+        ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
-    EXPECT_EQ(t->CreateColumn(colFactor, TRUE, QString(), QString()), 1);
+    EXPECT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QString(), QString()), 1);
     EXPECT_EQ(t->Model().GetColumnListCount(), CPhotoTblCtrl::kMaxColumns);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Warning! No more columns available."));
@@ -81,15 +81,15 @@ TEST(TableColumns, UnnamedColumnsOfATypeAreNumbered)
     const QString base =
         CWavelengthColNode(colWavelength, VT_R8, 0, kAlignVCenter, kAlignRight, FALSE).m_strName;
     ASSERT_FALSE(base.isEmpty());
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     EXPECT_EQ(t->Model().GetColNameAtTblPos(8), base);
     EXPECT_EQ(t->Model().GetColNameAtTblPos(9), base + QStringLiteral(" 1"));
     EXPECT_EQ(t->Model().GetColNameAtTblPos(10), QStringLiteral("A260"));
     EXPECT_EQ(t.grid().GetValueRowCol(0, 9), base + QStringLiteral(" 1"));
     // An equation column without a formula has the placeholder formula.
-    ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QString(), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colEquation, TRUE, QString(), QString()), 1);
     auto* eq = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByType(colEquation));
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(eq->m_strFormula, QStringLiteral("Unknown Formula."));
@@ -110,21 +110,21 @@ TEST(TableColumns, ComputeColumnWidthByType)
                  {colFactor, 80},   {colEquation, 80}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ(t->ComputeColumnWidth(QStringLiteral("A"), c.type), c.width);
+        EXPECT_EQ(t->Placement().ComputeColumnWidth(QStringLiteral("A"), c.type), c.width);
     }
     // A name wider than the default column counts its letters and one more.
     const QString longName(40, QLatin1Char('x'));
-    const short wide = t->ComputeColumnWidth(longName, colWavelength);
+    const short wide = t->Placement().ComputeColumnWidth(longName, colWavelength);
     EXPECT_GT(wide, w);
-    EXPECT_EQ(t->ComputeColumnWidth(longName, colExclude), wide / 2);
-    EXPECT_EQ(t->ComputeColumnWidth(longName, colComments), 2 * wide + wide / 4);
+    EXPECT_EQ(t->Placement().ComputeColumnWidth(longName, colExclude), wide / 2);
+    EXPECT_EQ(t->Placement().ComputeColumnWidth(longName, colComments), 2 * wide + wide / 4);
 }
 
 TEST(TableColumns, DeletedColumnIsFoundOnlyWithTheFlagUntilPurged)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F1"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F1"), QString()), 1);
     ASSERT_EQ(t->Model().GetColumnTblPos(QStringLiteral("f1")), 8);
     EXPECT_TRUE(t.grid().DeleteTblCol(8));
     EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("F1")), -1);
@@ -136,7 +136,7 @@ TEST(TableColumns, DeletedColumnIsFoundOnlyWithTheFlagUntilPurged)
     EXPECT_EQ(t.grid().GetColumnTypeAt(8), -1);
     EXPECT_EQ(t.grid().GetValueRowCol(0, 8), QString());
     // A new column of that name purges the deleted one and takes the freed grid column.
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F1"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F1"), QString()), 1);
     EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("F1")), 8);
     EXPECT_EQ(t->Model().GetColumnListCount(), 9);
     deleted.clear();
@@ -148,8 +148,8 @@ TEST(TableColumns, DeletingAColumnMovesTheFollowingOnesLeft)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F1"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F2"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F1"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F2"), QString()), 1);
     // Default columns are protected.
     EXPECT_FALSE(t.grid().DeleteTblCol(3));
     EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("Ex")), 3);
@@ -166,8 +166,8 @@ TEST(TableColumns, LookUpsByTypeAndPosition)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W1"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colWavelength, FALSE, QStringLiteral("W2"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("W1"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, FALSE, QStringLiteral("W2"), QString()), 1);
     EXPECT_EQ(t->Model().GetLastColumnTblPosOfType(colWavelength), 9);
     EXPECT_EQ(t->Model().GetLastColumnTblPosOfType(colFactor), -1);
     EXPECT_EQ(t->Model().GetConcColumnTblPos(), 7);
@@ -235,7 +235,7 @@ TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
     // The concentration column shows right-aligned as its record says.
     EXPECT_EQ(grid.ComposeStyleRowCol(1, 3).GetHorizontalAlignment(), TevGrid::CGXStyle::right);
     // A column created afterwards takes the first free grid column.
-    ASSERT_EQ(table->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(table->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     EXPECT_EQ(table->Model().GetColumnTblPos(QStringLiteral("F")), 4);
     table->Release();
 }

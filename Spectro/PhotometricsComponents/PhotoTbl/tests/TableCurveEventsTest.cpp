@@ -33,8 +33,8 @@ struct ReadTable {
     explicit ReadTable(short kind, double reading = 1.5) : held(kind)
     {
         TestTable& t = *held.t;
-        EXPECT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
-        EXPECT_EQ(t.CreateColumn(colEquation, TRUE, QStringLiteral("Eq"), QString()), 1);
+        EXPECT_EQ(t.Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
+        EXPECT_EQ(t.Placement().CreateColumn(colEquation, TRUE, QStringLiteral("Eq"), QString()), 1);
         eq = static_cast<CEquationColNode*>(t.Model().FindColumnByName(QStringLiteral("Eq"), FALSE));
         eq->SetFormulas(QStringLiteral("(W*2)"), QStringLiteral("W*2"));
         t.AddSample(QStringLiteral("S1"), sampleUnknown);
@@ -66,7 +66,7 @@ TEST(CurveEvents, TheWeightOfACurvePoint)
         Held t(c.kind);
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
         if (c.factorColumn) {
-            ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+            ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
             CColumnNode* f = t->Model().FindColumnByName(QStringLiteral("F"), FALSE);
             f->m_nColumnKind = c.factorKind;
             t->SampleRows().AddRowToColumns(QStringLiteral("S1"), 1, QString(), kNoValue);
@@ -141,7 +141,7 @@ TEST(CurveEvents, WithRepeatsTheAverageBecomesDueOnceTheLastRepeatIsIn)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("W"))),
                            QStringLiteral("1.000"));

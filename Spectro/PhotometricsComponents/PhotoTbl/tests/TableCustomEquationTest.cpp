@@ -44,14 +44,14 @@ protected:
     }
     CWavelengthColNode& wavelength(const char* name, double nm)
     {
-        EXPECT_EQ(t->CreateColumn(colWavelength, TRUE, QString::fromLatin1(name), QString()), 1);
+        EXPECT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QString::fromLatin1(name), QString()), 1);
         CWavelengthColNode& w = *t->Equations().GetWavelengthColumn(QString::fromLatin1(name));
         w.m_dRangeStart = nm;
         return w;
     }
     CEquationColNode& equation()
     {
-        EXPECT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Eq"), QString()), 1);
+        EXPECT_EQ(t->Placement().CreateColumn(colEquation, TRUE, QStringLiteral("Eq"), QString()), 1);
         return static_cast<CEquationColNode&>(*t->Model().FindColumnByName(QStringLiteral("Eq"), FALSE));
     }
     static CTableCalibrationData record(int type, const QStringList& names)

@@ -21,13 +21,22 @@ namespace TableDisplayTesting {
 // Formats its columns again as a concrete table does.
 class FormattingTable : public TestTable {
 public:
-    using TestTable::TestTable;
-    void UpdateColumnsToDigitFormat(int places) override
+    explicit FormattingTable(short kind) : TestTable(kind)
     {
-        for (int i = 0; i < Model().GetColumnListCount(); ++i)
-            if (!Model().GetColumnAt(i)->m_bDeleted)
-                Model().GetColumnAt(i)->SetDigitFormat(View(), places, 0);
+        SetPlacement(std::make_unique<Formatting>(*this));
     }
+
+private:
+    struct Formatting : CTableColumnPlacement {
+        using CTableColumnPlacement::CTableColumnPlacement;
+        void UpdateColumnsToDigitFormat(int places) override
+        {
+            CTableModel& model = m_table.Model();
+            for (int i = 0; i < model.GetColumnListCount(); ++i)
+                if (!model.GetColumnAt(i)->m_bDeleted)
+                    model.GetColumnAt(i)->SetDigitFormat(m_table.View(), places, 0);
+        }
+    };
 };
 
 class TableDisplay : public Testing::TempEnvTest {
@@ -89,7 +98,7 @@ TEST_F(TableDisplay, ANewNumberFormatReformatsEveryValue)
 {
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<FormattingTable> t;
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     t.addSamples({"S1", "S2"});
     const ROWCOL factor = ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("F")));
     ASSERT_EQ(t.grid().GetValueRowCol(1, factor), QStringLiteral("1.000"));

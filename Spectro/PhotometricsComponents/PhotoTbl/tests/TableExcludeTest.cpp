@@ -14,10 +14,26 @@ namespace TableExcludeTesting {
 
 class ReadTable : public TestTable {
 public:
-    BOOL HasAllWavelengthReadings(short row) override { return row != unread; }
-    void FindNextRowToRead(int) override { ++nextRowCalls; }
+    ReadTable()
+    {
+        SetRepeatRows(std::make_unique<Readings>(*this));
+        SetRowSequence(std::make_unique<Sequence>(*this));
+    }
     short unread = -1;
     int nextRowCalls = 0;
+
+private:
+    // Every row but the unread one has its readings.
+    struct Readings : CTableRepeatRows {
+        explicit Readings(ReadTable& table) : CTableRepeatRows(table), m_read(table) {}
+        BOOL HasAllWavelengthReadings(short row) override { return row != m_read.unread; }
+        ReadTable& m_read;
+    };
+    struct Sequence : CTableRowSequence {
+        explicit Sequence(ReadTable& table) : CTableRowSequence(table), m_read(table) {}
+        void FindNextRowToRead(int) override { ++m_read.nextRowCalls; }
+        ReadTable& m_read;
+    };
 };
 
 struct Held {
@@ -103,7 +119,7 @@ TEST(TableExclude, RowNumbersInTheRowHeaders)
     Held t;
     for (const char* id : {"S1", "S2", "S3"})
         t->AddSample(QString::fromLatin1(id), sampleUnknown);
-    t->NumberRowHeaders();
+    t->RowSequence().NumberRowHeaders();
     for (ROWCOL row = 1; row <= 3; ++row)
         EXPECT_EQ(t->Grid()->GetValueRowCol(row, 0), QString::number(row));
     EXPECT_EQ(t->Grid()->GetValueRowCol(4, 0), QString()); // the entry row has none
@@ -119,11 +135,11 @@ TEST(TableRowPlacement, TheLastRowGetsAnEntryRowAndKeepsItsNumber)
     t->Grid()->CGXGridCore::RemoveRows(2, 2);
     t->Grid()->SetEntryRowCount(1);
     ASSERT_EQ(t->Grid()->GetRowCount(), ROWCOL(1));
-    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1")), 1);
+    EXPECT_EQ(t->RowSequence().InsertRowAfter(QStringLiteral("S1")), 1);
     EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(2));
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
     // A sample the table does not have: the last row.
-    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("none")), 2);
+    EXPECT_EQ(t->RowSequence().InsertRowAfter(QStringLiteral("none")), 2);
 }
 
 TEST(TableRowPlacement, ARowIsInsertedAfterTheSampleAndTheRowsBelowMoveDown)
@@ -133,7 +149,7 @@ TEST(TableRowPlacement, ARowIsInsertedAfterTheSampleAndTheRowsBelowMoveDown)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     ASSERT_EQ(t->Grid()->GetRowCount(), ROWCOL(3));
-    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1")), 2);
+    EXPECT_EQ(t->RowSequence().InsertRowAfter(QStringLiteral("S1")), 2);
     EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(4));
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, 1), QString());
     EXPECT_EQ(t->Grid()->GetValueRowCol(3, 1), QStringLiteral("S2"));
@@ -150,13 +166,13 @@ TEST(TableRowPlacement, RepeatsAndTheAverageRow)
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     // The second repeat already stands after the first.
     t->RepeatState().SetCurrentRepeat(2);
-    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1-1")), 2);
+    EXPECT_EQ(t->RowSequence().InsertRowAfter(QStringLiteral("S1-1")), 2);
     EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(4));
     // The average is due: the stem has no row of its own, its row goes in after the current
     // entry row (the last repeat), and the rows below move down.
     t->RepeatState().SetAverageDue(TRUE);
     t->RepeatState().SetCurrentEntryRow(2);
-    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1")), 3);
+    EXPECT_EQ(t->RowSequence().InsertRowAfter(QStringLiteral("S1")), 3);
     EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(5));
     EXPECT_EQ(t->Grid()->GetValueRowCol(4, 1), QStringLiteral("S2"));
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 4);

@@ -60,6 +60,13 @@ public:
     std::vector<std::tuple<short, BOOL, BOOL>> applied;
 };
 
+// Every row holds its readings.
+class AllRead : public CTableRepeatRows {
+public:
+    using CTableRepeatRows::CTableRepeatRows;
+    BOOL HasAllWavelengthReadings(short) override { return TRUE; }
+};
+
 // A table whose rows all hold their readings, with its own parts.
 class PartsTable : public TestTable {
 public:
@@ -67,8 +74,8 @@ public:
     {
         SetBlanks(std::make_unique<RecordingBlanks>(*this));
         SetUserEntry(std::make_unique<RecordingEntry>(*this));
+        SetRepeatRows(std::make_unique<AllRead>(*this));
     }
-    BOOL HasAllWavelengthReadings(short) override { return TRUE; }
     RecordingEntry& Entry() { return static_cast<RecordingEntry&>(UserEntry()); }
     RecordingBlanks& OwnBlanks() { return static_cast<RecordingBlanks&>(Blanks()); }
 };

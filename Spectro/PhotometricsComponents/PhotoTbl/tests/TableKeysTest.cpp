@@ -19,8 +19,16 @@ namespace TableKeysTesting {
 // A table whose rows all have their readings (so that they may be excluded).
 class ReadTable : public TestTable {
 public:
-    using TestTable::TestTable;
-    BOOL HasAllWavelengthReadings(short) override { return TRUE; }
+    explicit ReadTable(short kind = tableUnknown, QWidget* parent = nullptr) : TestTable(kind, parent)
+    {
+        SetRepeatRows(std::make_unique<AllRead>(*this));
+    }
+
+private:
+    struct AllRead : CTableRepeatRows {
+        using CTableRepeatRows::CTableRepeatRows;
+        BOOL HasAllWavelengthReadings(short) override { return TRUE; }
+    };
 };
 
 struct ShownTable : UndoableTable<ReadTable> {
@@ -146,9 +154,18 @@ TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
 // Records what it is told of becoming the active table.
 class ActivatedTable : public ReadTable {
 public:
-    using ReadTable::ReadTable;
-    void SetTableActiveState(BOOL active) override { activations.push_back(active); }
+    explicit ActivatedTable(short kind) : ReadTable(kind)
+    {
+        SetPresentation(std::make_unique<Activations>(*this));
+    }
     std::vector<BOOL> activations;
+
+private:
+    struct Activations : CTablePresentation {
+        explicit Activations(ActivatedTable& table) : CTablePresentation(table), m_activated(table) {}
+        void SetTableActiveState(BOOL active) override { m_activated.activations.push_back(active); }
+        ActivatedTable& m_activated;
+    };
 };
 
 // The keyboard chooses the active table by Tab and Shift+Tab into its grid, as the mouse does by a

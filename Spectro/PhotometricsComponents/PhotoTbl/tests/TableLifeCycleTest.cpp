@@ -107,7 +107,7 @@ TEST(TableLifeCycle, DirtyAfterAnEditCleanAfterASuccessfulSave)
     ASSERT_EQ(t->SaveCompleted(nullptr), S_OK);
     ASSERT_EQ(t->Save(s.get(), TRUE), S_OK);
     EXPECT_EQ(t->IsDirty(), S_FALSE);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     EXPECT_EQ(t->IsDirty(), S_OK);
     // Loading gives a clean table.
     ASSERT_EQ(t->SaveCompleted(nullptr), S_OK);
@@ -154,7 +154,7 @@ TEST(TableLifeCycle, ATableNeverShownTakesAColumn)
     t->AddRef();
     ASSERT_FALSE(t->isVisible());
     ASSERT_EQ(t->Grid(), nullptr);
-    EXPECT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("WL565.0"), QString()), 1);
+    EXPECT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("WL565.0"), QString()), 1);
     ASSERT_NE(t->Grid(), nullptr);
     EXPECT_GT(t->Model().GetColumnTblPos(QStringLiteral("WL565.0")), 0);
     EXPECT_GT(t->Model().GetColumnTblPosOfType(colSampleId), 0) << "the default columns come with the grid";

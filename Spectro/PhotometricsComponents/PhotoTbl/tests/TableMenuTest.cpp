@@ -151,14 +151,14 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
 {
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
     ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("W"), 1, 0, 500.0, 400.0), 0);
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("P"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("P"), QString()), 1);
     ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("P"), 0, 1, 260.0, 0.0), 0);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("W*2")), 1);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("Hidden"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("Gone"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("W*2")), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("Hidden"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("Gone"), QString()), 1);
     const short hidden = t->Model().GetColumnTblPos(QStringLiteral("Hidden"));
     const short gone = t->Model().GetColumnTblPos(QStringLiteral("Gone"));
     t->Placement().HideColumnByName(QStringLiteral("Hidden"));
@@ -195,7 +195,7 @@ TEST(TableWhatsThis, ThePopUpShowsAtTheMenuPoint)
 {
     TevUtil::ScopedRecordingMessages messages;
     ShownTable t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("A260"), 1, 0, 280.0, 250.0), 0);
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
     const short col = t->Model().GetColumnTblPos(QStringLiteral("A260"));

@@ -28,7 +28,7 @@ TEST(TableNames, ValidateColumnName)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     struct Case {
         QString name;
         HRESULT result;
@@ -52,10 +52,10 @@ TEST(TableNames, ValidateColumnName)
         EXPECT_EQ(t->Automation().ValidateColumnName(c.name), c.result) << c.name.toStdString();
     // A removed column's name may be given again at once (not only once the file was saved): the
     // new column takes its place.
-    ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
     ASSERT_EQ(t->Automation().DeleteColumn(QStringLiteral("Ratio")), 0);
     EXPECT_EQ(t->Automation().ValidateColumnName(QStringLiteral("ratio")), S_OK);
-    ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
     EXPECT_EQ(t->Automation().ValidateColumnName(QStringLiteral("Ratio")), CPhotoTblCtrl::kNameExists);
     QStringList names;
     t->Model().GetColNamesOfType(names, colEquation);
@@ -69,8 +69,8 @@ TEST(TableNames, ValidateEquationAgainstTheOperandColumns)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     struct Case {
         const char* equation;
         HRESULT result;

@@ -23,7 +23,7 @@ protected:
         t = new RepeatTable;
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
-        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+        ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
         t->Automation().SetSampleRepetitionsCnt(3);
     }
     void TearDown() override { t->Release(); }

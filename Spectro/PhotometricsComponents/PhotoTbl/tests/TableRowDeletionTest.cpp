@@ -213,7 +213,13 @@ TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)
 
 class MissingTypeTable : public TestTable {
 public:
-    BOOL IsColumnTypeMissing(short col) override { return col == 7; }
+    MissingTypeTable() { SetPlacement(std::make_unique<MissingType>(*this)); }
+
+private:
+    struct MissingType : CTableColumnPlacement {
+        using CTableColumnPlacement::CTableColumnPlacement;
+        BOOL IsColumnTypeMissing(short col) override { return col == 7; }
+    };
 };
 
 TEST(TableGridEdits, ValueToGridGoesToTheTableUnlessTheColumnTypeIsMissing)

@@ -221,8 +221,15 @@ TEST(TableRowOperations, SampleIdTextsAndTheirMessages)
 // Records which rows the derived table is asked to fill with the next automatic sample ID.
 class FillTable : public TestTable {
 public:
-    void AutoFillSampleIds(short row, BOOL) override { filled.push_back(row); }
+    FillTable() { SetRowSequence(std::make_unique<Fills>(*this)); }
     std::vector<short> filled;
+
+private:
+    struct Fills : CTableRowSequence {
+        explicit Fills(FillTable& table) : CTableRowSequence(table), m_fill(table) {}
+        void AutoFillSampleIds(short row, BOOL) override { m_fill.filled.push_back(row); }
+        FillTable& m_fill;
+    };
 };
 
 TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
@@ -249,7 +256,7 @@ TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
         auto* t = new FillTable;
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
-        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+        ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
         t->AddSample(QStringLiteral("S1"), c.type);
         if (c.nextTaken)
             t->AddSample(QStringLiteral("S2"), sampleUnknown);
@@ -292,7 +299,7 @@ TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
         auto* t = new FillTable;
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
-        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+        ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
         t->Automation().SetSampleRepetitionsCnt(c.repeats);
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
         auto* ids = dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(colSampleId));

@@ -47,7 +47,7 @@ TEST(TableRows, AddedSampleHasACellInEveryColumn)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     QStringList all;
     t->Model().GetColNames(all, FALSE);
@@ -83,8 +83,8 @@ TEST(TableRows, CanEditCellOnlyExcludeConcentrationAndFactorOfASample)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     struct Case {
         short col;
@@ -102,7 +102,7 @@ TEST(TableRows, DeleteThenUnDeleteRestoresEveryColumn)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     const QStringList before = columnsHolding(*t.table, QStringLiteral("S2"));

@@ -70,9 +70,9 @@ QStringList gridHeaders(TestTable& t)
 // samples.
 void fill(TestTable& t)
 {
-    ASSERT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    ASSERT_EQ(t.CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
-    ASSERT_EQ(t.CreateColumn(colFactor, TRUE, QStringLiteral("Gone"), QString()), 1);
+    ASSERT_EQ(t.Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
+    ASSERT_EQ(t.Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t.Placement().CreateColumn(colFactor, TRUE, QStringLiteral("Gone"), QString()), 1);
     ASSERT_TRUE(t.Grid()->DeleteTblCol(ROWCOL(t.Model().GetColumnTblPos(QStringLiteral("Gone")))));
     t.AddSample(QStringLiteral("S1"), sampleUnknown);
     t.AddSample(QStringLiteral("S2"), sampleUnknown);
@@ -262,8 +262,8 @@ TEST(TableStorage, ModifiedWavelengthColumnIsListedTwiceAndReadOnce)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held a;
-    ASSERT_EQ(a->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
-    ASSERT_EQ(a->CreateColumn(colFactor, TRUE, QStringLiteral("Modified A"), QString()), 1);
+    ASSERT_EQ(a->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+    ASSERT_EQ(a->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("Modified A"), QString()), 1);
     a->AddSample(QStringLiteral("S1"), sampleUnknown);
     a->Equations().GetWavelengthColumn(QStringLiteral("A"))->m_bModified = 1;
     EXPECT_EQ(a->Storage().GetColumnCount(TRUE), 10);
@@ -337,7 +337,7 @@ TEST(TableStorage, WriteFailuresAreReported)
     Held a;
     EXPECT_EQ(a->Storage().WriteToStg(nullptr), STG_E_INVALIDPOINTER);
     // A column whose name no stream can carry fails the whole write.
-    ASSERT_EQ(a->CreateColumn(colFactor, TRUE, QString(40, QLatin1Char('n')), QString()), 1);
+    ASSERT_EQ(a->Placement().CreateColumn(colFactor, TRUE, QString(40, QLatin1Char('n')), QString()), 1);
     ComPtr<IStorage> storage = memoryStorage();
     EXPECT_EQ(a->Storage().WriteToStg(storage.get()), STG_E_WRITEFAULT);
     EXPECT_FALSE(messages.messages().isEmpty());

@@ -242,8 +242,8 @@ TEST(TableCommands, PurgingANameOnlyAnUndeletedColumnHasChangesNothing)
 {
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
-    ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
+    ASSERT_EQ(t->Placement().CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
     t->Placement().DeleteColumnByName(QStringLiteral("G"));
     t->Undo().PurgeDeletedColumn(QStringLiteral("f"));
     EXPECT_EQ(t->Model().GetColumnType(QStringLiteral("F")), colFactor);

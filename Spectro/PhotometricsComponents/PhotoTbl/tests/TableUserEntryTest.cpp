@@ -21,7 +21,7 @@ protected:
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
         t->EntryState().SetAcquisitionMode(0);
-        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+        ASSERT_EQ(t->Placement().CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
         a = t->Model().GetColumnTblPos(QStringLiteral("A"));
         t->Automation().SetSampleRepetitionsCnt(3);
         t->RepeatState().SetStatisticsRowSetting(0);
@@ -114,7 +114,7 @@ TEST_F(UserEntry, WithoutRepeatsEachReadingIsSentAsItArrives)
 
 TEST_F(UserEntry, WithRepeatsHiddenARecordedRepeatHides)
 {
-    t->SetShowRepeats(FALSE);
+    t->RepeatRows().SetShowRepeats(FALSE);
     type(1, "1");
     EXPECT_TRUE(t->Grid()->IsRowHidden(1));
     EXPECT_EQ(id(2), QStringLiteral("S1-2"));

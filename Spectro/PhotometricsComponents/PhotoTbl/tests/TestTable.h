@@ -99,10 +99,6 @@ class TestTable : public PhotoTbl::CPhotoTblCtrl {
 public:
     explicit TestTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr);
 
-    BOOL CanAddEntryRow() override { return TRUE; }
-    void AutoFillSampleIds(short, BOOL) override {}
-    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
-    void UpdateColumnsToDigitFormat(int) override {}
     // Adds a sample's cells to every column and shows them in its row.
     void AddSample(const QString& id, short type, short row = 0)
     {

@@ -76,7 +76,7 @@ TEST(SepGridAutoId, RowsOfTheSetFillFromTheStem)
         t->SepAutomation().SetDefaultSampleIDName(QString::fromLatin1(c.stem));
         t->Automation().SetAutoFillSelected(TRUE);
         for (short row = 2; row <= 4; ++row)
-            t->AutoFillSampleIds(row, FALSE);
+            t->RowSequence().AutoFillSampleIds(row, FALSE);
         QStringList shown;
         for (short row = 1; row <= 4; ++row)
             shown << t->View().SampleIdAtRow(row);

@@ -26,7 +26,8 @@ TEST(SepGridColumnWidth, EveryShownTitleFitsItsColumn)
         auto& t = r.t;
         int expected = 7;
         if (c.added) {
-            ASSERT_EQ(t->CreateColumn(CSepGridCtrl::kindLabConc, TRUE, QString::fromUtf8(c.added), QString()),
+            ASSERT_EQ(t->Placement().CreateColumn(CSepGridCtrl::kindLabConc, TRUE, QString::fromUtf8(c.added),
+                                                  QString()),
                       1);
             ++expected;
         }

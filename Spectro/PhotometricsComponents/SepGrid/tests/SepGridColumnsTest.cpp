@@ -160,7 +160,7 @@ TEST(SepGridColumns, FactorColumnsAndOtherKindsAreRefused)
     auto& t = r.t;
     const short before = t->Model().GetColumnListCount();
     for (short kind : {short(PhotoTbl::colFactor), short(10), short(-1), short(19)})
-        EXPECT_EQ(t->CreateColumn(kind, TRUE, QStringLiteral("X"), QString()), 0) << kind;
+        EXPECT_EQ(t->Placement().CreateColumn(kind, TRUE, QStringLiteral("X"), QString()), 0) << kind;
     EXPECT_EQ(t->Model().GetColumnListCount(), before);
 }
 
@@ -169,9 +169,12 @@ TEST(SepGridColumns, ColumnLimitWarnsAndFails)
     RecordedTable r;
     auto& t = r.t;
     for (int i = 0; t->Model().GetColumnListCount() < PhotoTbl::CPhotoTblCtrl::kMaxColumns; ++i)
-        ASSERT_EQ(t->CreateColumn(PhotoTbl::colWavelength, TRUE, QStringLiteral("W%1").arg(i), QString()), 1);
+        ASSERT_EQ(t->Placement().CreateColumn(PhotoTbl::colWavelength, TRUE, QStringLiteral("W%1").arg(i),
+                                              QString()),
+                  1);
     ASSERT_TRUE(r.messages.messages().isEmpty());
-    EXPECT_EQ(t->CreateColumn(PhotoTbl::colWavelength, TRUE, QStringLiteral("Last"), QString()), 0);
+    EXPECT_EQ(t->Placement().CreateColumn(PhotoTbl::colWavelength, TRUE, QStringLiteral("Last"), QString()),
+              0);
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Last"), FALSE), nullptr);
     ASSERT_EQ(r.messages.messages().size(), 1);
     EXPECT_EQ(r.messages.messages().front().text, QStringLiteral("警告!没有更多的列可用."));

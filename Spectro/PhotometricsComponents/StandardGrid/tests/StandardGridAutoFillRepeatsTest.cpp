@@ -318,7 +318,7 @@ TEST(StandardGridAutoFillRepeats, WhenEveryAutomaticIdIsShownTheTableSaysSoAndFi
         ASSERT_GE(last, 1);
         if (ROWCOL(last + 1) > t->Grid()->GetRowCount())
             t->Grid()->AddEntryRow();
-        t->AutoFillSampleIds(short(last + 1), FALSE);
+        t->RowSequence().AutoFillSampleIds(short(last + 1), FALSE);
         EXPECT_EQ(t.cellAt(last + 1, 1), c.filled);
         EXPECT_EQ(messages.ids(), c.messages);
     }

@@ -103,8 +103,8 @@ TEST(StandardGridAutoId, TheTableFillsItsRows)
         t->Automation().SetStepValue(c.step);
         setStem(t, c.stem);
         t->Automation().SetAutoFillSelected(TRUE);
-        t->AutoFillSampleIds(2, FALSE);
-        t->AutoFillSampleIds(3, FALSE);
+        t->RowSequence().AutoFillSampleIds(2, FALSE);
+        t->RowSequence().AutoFillSampleIds(3, FALSE);
         EXPECT_EQ(ids(t), c.ids);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -118,7 +118,7 @@ TEST(StandardGridAutoId, AnIdInUseIsSkipped)
     ASSERT_EQ(ids(t), QStringList{QStringLiteral("Std_1")});
     t->Grid()->SetCellText(4, 1, QStringLiteral("Std_2"));
     t->UserEntry().GetUserEdit(4, 1, QStringLiteral("Std_2"), 0.0);
-    t->AutoFillSampleIds(2, FALSE);
+    t->RowSequence().AutoFillSampleIds(2, FALSE);
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("Std_3"));
 }
 

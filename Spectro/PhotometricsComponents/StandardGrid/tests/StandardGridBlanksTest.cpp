@@ -87,7 +87,7 @@ TEST(StandardGridBlanks, AnExcludedLatestBlankIsAppliedByAQueuedCallAfterADigitC
         auto* cell = dynamic_cast<PhotoTbl::CExcludeData*>(exclude->FindCell(QStringLiteral("Blank1")));
         ASSERT_NE(cell, nullptr);
         cell->m_nMark = c.mark;
-        t->UpdateColumnsToDigitFormat(3);
+        t->Placement().UpdateColumnsToDigitFormat(3);
         // Not inside the change itself: only once the queued call has run.
         EXPECT_EQ(reading(t, 3), QStringLiteral("0.200"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

@@ -197,7 +197,7 @@ TEST(StandardGridScriptedHost, ATablePaintedWhileABlankIsDueChangesNothingUntilT
     auto* mark = dynamic_cast<PhotoTbl::CExcludeData*>(exclude->FindCell(QStringLiteral("Blank1")));
     ASSERT_NE(mark, nullptr);
     mark->m_nMark = 1;
-    t->UpdateColumnsToDigitFormat(3);
+    t->Placement().UpdateColumnsToDigitFormat(3);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     QSignalSpy curve(t.control, &CPhotoTblCtrl::CalCurveData);
     t->resize(760, 300);

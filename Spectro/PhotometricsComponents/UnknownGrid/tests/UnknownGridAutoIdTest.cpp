@@ -46,7 +46,7 @@ TEST(UnknownGridAutoIds, WithRepeatsTheNextIdWaitsForTheGroup)
         // The first row after S_1's rows (the table may have filled it itself once the group
         // was complete).
         const short next = short(shownIds(t).filter(QStringLiteral("S_1")).size() + 1);
-        t->AutoFillSampleIds(next, TRUE);
+        t->RowSequence().AutoFillSampleIds(next, TRUE);
         EXPECT_EQ(t.cellAt(next, 1), QString::fromLatin1(c.next));
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -58,7 +58,7 @@ TEST(UnknownGridAutoIds, WithoutRepeatsEveryEmptyRowTakesTheNextId)
     Table t;
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     t->Automation().SetAutoFillSelected(TRUE);
-    t->AutoFillSampleIds(2, TRUE);
+    t->RowSequence().AutoFillSampleIds(2, TRUE);
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("S_2"));
 }
 

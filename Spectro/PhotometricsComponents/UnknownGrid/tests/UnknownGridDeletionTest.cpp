@@ -200,7 +200,7 @@ TEST(UnknownGridDeletion, ResultRowsGoWithTheLastSampleTheyStoodOn)
         EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
         EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("SD1")), 1);
         EXPECT_EQ(deleted.count(), 1);
-        EXPECT_FALSE(t->HasStatisticsColumns());
+        EXPECT_FALSE(t->Placement().HasStatisticsColumns());
         EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("S3"));
         EXPECT_TRUE(messages.messages().isEmpty());
     }

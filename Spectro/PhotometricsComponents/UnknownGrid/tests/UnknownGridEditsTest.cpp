@@ -99,7 +99,7 @@ TEST(UnknownGridEdits, AutomaticIdsFollowTheStep)
         t->Automation().SetAutoFillSelected(TRUE);
         t->Automation().SetStepValue(c.step);
         const short row = short(c.rows.size() + 1);
-        t->AutoFillSampleIds(row, FALSE);
+        t->RowSequence().AutoFillSampleIds(row, FALSE);
         EXPECT_EQ(t.cellAt(row, 1), QString::fromLatin1(c.next));
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.next)), row);
         EXPECT_TRUE(messages.messages().isEmpty());

@@ -308,7 +308,7 @@ TEST(UnknownGridEvaluation, ARowWhoseEquationCannotBeComputedIsStillRead)
     t.read(kA, QStringLiteral("S1"), 0.5);
     ASSERT_EQ(t.cell(QStringLiteral("S1"), kE), QStringLiteral("*****"));
     // "*****" is the row's result: the next reading goes to S2, not to S1 again.
-    t->FindNextRowToRead(TRUE);
+    t->RowSequence().FindNextRowToRead(TRUE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
     EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), QStringLiteral("S2"));
 }

@@ -9,13 +9,20 @@ namespace UnknownGridMemberFailureTesting {
 // A table that runs out of memory while it fills in automatic IDs.
 class ScarceTable : public CUnknownGridCtrl {
 public:
+    ScarceTable() { SetRowSequence(std::make_unique<ScarceSequence>(*this)); }
     bool armed = false;
-    void AutoFillSampleIds(short row, BOOL withRepeats) override
-    {
-        if (armed)
-            throw std::bad_alloc();
-        CUnknownGridCtrl::AutoFillSampleIds(row, withRepeats);
-    }
+
+private:
+    struct ScarceSequence : CNextRowWalk {
+        explicit ScarceSequence(ScarceTable& table) : CNextRowWalk(table), m_scarce(table) {}
+        void AutoFillSampleIds(short row, BOOL withRepeats) override
+        {
+            if (m_scarce.armed)
+                throw std::bad_alloc();
+            CNextRowWalk::AutoFillSampleIds(row, withRepeats);
+        }
+        ScarceTable& m_scarce;
+    };
 };
 
 TEST(UnknownGridMemberFailure, WithoutASampleIdColumnEachMemberNamesItself)

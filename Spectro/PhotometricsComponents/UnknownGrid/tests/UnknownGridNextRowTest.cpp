@@ -38,14 +38,14 @@ TEST(UnknownGridNextRow, TheWalkStopsAtTheFirstUnmeasuredRow)
         SCOPED_TRACE(s.read ? s.read : "none");
         if (s.read)
             t.read(QStringLiteral("A"), QString::fromLatin1(s.read), 0.5);
-        t->FindNextRowToRead(TRUE);
+        t->RowSequence().FindNextRowToRead(TRUE);
         EXPECT_EQ(t->Grid()->GetEntryRowCount(), s.entryRows);
         EXPECT_EQ(nextSample(t), QString::fromLatin1(s.next));
     }
     // A gap stops the walk: S3 read while S2's row is emptied of its reading does not count.
     t->Grid()->SetCellText(2, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))), QString());
     t.read(QStringLiteral("A"), QStringLiteral("S3"), 0.5);
-    t->FindNextRowToRead(TRUE);
+    t->RowSequence().FindNextRowToRead(TRUE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
     EXPECT_EQ(nextSample(t), QStringLiteral("S2"));
 }
@@ -162,11 +162,11 @@ TEST(UnknownGridNextRow, AnEmptyTableHasNoEntryRow)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->RepeatState().SetCurrentEntryRow(3);
-    t->FindNextRowToRead(FALSE);
+    t->RowSequence().FindNextRowToRead(FALSE);
     // The entry row went back to none, so a walk from it starts at row 1 again.
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-    t->FindNextRowToRead(FALSE);
+    t->RowSequence().FindNextRowToRead(FALSE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
 }
 
@@ -189,7 +189,7 @@ TEST(UnknownGridNextRow, RepeatAndAverageRowsTakeTheFirstRepeatsFactor)
         EXPECT_EQ(t.cell(QString::fromLatin1(id), QStringLiteral("F")), QStringLiteral("2.000"));
     }
     // Row 1 has no row above to take a factor from.
-    EXPECT_EQ(t->UpdateFactorColumnsForRepeats(1), 1);
+    EXPECT_EQ(t->RowSequence().UpdateFactorColumnsForRepeats(1), 1);
     EXPECT_EQ(t.cellAt(1, int(factorCol)), QStringLiteral("2.000"));
 }
 

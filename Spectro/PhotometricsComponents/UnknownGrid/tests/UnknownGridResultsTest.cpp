@@ -138,7 +138,7 @@ TEST(UnknownGridResults, ASecondStatisticsColumnReplacesTheFirst)
     ASSERT_EQ(t->Results().AddStatisticsColumn(QStringLiteral("Second"), TRUE, QString()), 0);
     EXPECT_EQ(variantTexts(t->Results().GetStatisticsColNames()), QStringList{QStringLiteral("Second")});
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("First"), FALSE), nullptr);
-    EXPECT_TRUE(t->HasStatisticsColumns());
+    EXPECT_TRUE(t->Placement().HasStatisticsColumns());
 }
 
 TEST(UnknownGridResults, MeasurementTypeChoosesTheResultRows)
@@ -194,7 +194,7 @@ TEST(UnknownGridResults, DeletingAndRestoringResultRows)
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toString(), kStats);
     EXPECT_TRUE(variantTexts(t->Results().GetStatisticsColNames()).isEmpty());
-    EXPECT_FALSE(t->HasStatisticsColumns());
+    EXPECT_FALSE(t->Placement().HasStatisticsColumns());
 
     // Either row coming back brings the column back.
     t->SampleRows().UnDeleteSample(kSD);
@@ -221,11 +221,11 @@ TEST(UnknownGridResults, RestoringEitherResultRowBringsTheColumnBack)
         t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
         t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
         ASSERT_EQ(deleted.count(), 1);
-        ASSERT_FALSE(t->HasStatisticsColumns());
+        ASSERT_FALSE(t->Placement().HasStatisticsColumns());
         t->SampleRows().UnDeleteSample(c.restored);
         ASSERT_EQ(restored.count(), 1);
         EXPECT_EQ(restored[0][0].toString(), kStats);
-        EXPECT_TRUE(t->HasStatisticsColumns());
+        EXPECT_TRUE(t->Placement().HasStatisticsColumns());
         EXPECT_EQ(measurementType(t), c.type);
         EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(t->Model().GetColumnTblPos(kStats))));
     }
@@ -241,7 +241,7 @@ TEST(UnknownGridResults, EventsOffDeleteSilently)
     t->SampleRows().DeleteSample(kMean);
     t->EntryState().SetEventFlag(TRUE);
     EXPECT_EQ(deleted.count(), 0);
-    EXPECT_FALSE(t->HasStatisticsColumns());
+    EXPECT_FALSE(t->Placement().HasStatisticsColumns());
 }
 
 TEST(UnknownGridResults, StaleStatisticsLoseTheirRows)
@@ -595,7 +595,7 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
         // The automatic ID as the table writes it once a sample was read.
         t->Automation().SetAutoFillSelected(c.autoFill);
         if (c.autoFill) {
-            t->AutoFillSampleIds(4, FALSE);
+            t->RowSequence().AutoFillSampleIds(4, FALSE);
             ASSERT_EQ(t.cellAt(4, 1), QStringLiteral("S_4"));
         }
         ASSERT_EQ(t->Results().AddStatisticsColumn(kStats, TRUE, QString()), 0);
@@ -628,7 +628,7 @@ TEST(UnknownGridResults, AHiddenStatisticsColumnComesBackInItsOwnPlace)
     addStatistics(t, 3);
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
-    ASSERT_FALSE(t->HasStatisticsColumns());
+    ASSERT_FALSE(t->Placement().HasStatisticsColumns());
     // A column left of the hidden one leaves the grid.
     ASSERT_EQ(t->Automation().DeleteColumn(QStringLiteral("B")), 0);
     ASSERT_EQ(t->Model().FindColumnByName(QStringLiteral("B"), FALSE), nullptr);

@@ -239,7 +239,9 @@ TEST(UnknownGridStorage, AFailedWriteLeavesTheOpenTableAsItWas)
         fillResults(t);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S9")), 0); // unmeasured, at the end
         // A column no stream can carry makes the write fail after others were written.
-        ASSERT_EQ(t->CreateColumn(PhotoTbl::colFactor, TRUE, QString(40, QLatin1Char('n')), QString()), 1);
+        ASSERT_EQ(
+            t->Placement().CreateColumn(PhotoTbl::colFactor, TRUE, QString(40, QLatin1Char('n')), QString()),
+            1);
         messages.queueAnswer(IDYES);
         const QStringList before = snapshot(t);
         t->Automation().CheckForCompletedSamples(c.checkCompleted);
