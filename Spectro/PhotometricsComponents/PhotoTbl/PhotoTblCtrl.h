@@ -120,9 +120,7 @@ public:
 
     // ---- persistence state (the write, the read and their state are Storage()'s) ----
     CTableStorage& Storage() { return *m_storage; }
-    const CTableStorage& Storage() const { return *m_storage; }
     CTableSaveState& SaveState() { return m_storage->SaveState(); }
-    const CTableSaveState& SaveState() const { return m_storage->SaveState(); }
     HRESULT IsDirty() override;
     HRESULT InitNew(IStorage* storage) override;
     HRESULT Load(IStorage* storage) override;
@@ -237,36 +235,29 @@ public:
     // ---- the history lines and the words a table reports (its own subclasses installed) ----
     CTableHistory& History() { return *m_history; }
     CTableWords& Words() { return *m_words; }
-    const CTableWords& Words() const { return *m_words; }
 
     // ---- CTableUndo (the control holds it; a table changes its steps in a subclass it installs) ----
     CTableUndo& Undo() { return *m_undo; }
-    const CTableUndo& Undo() const { return *m_undo; }
 
     // ---- CTableBlanks (the control holds it; a table installs its subclass with SetBlanks) ----
     CTableBlanks& Blanks() { return *m_blanks; }
-    const CTableBlanks& Blanks() const { return *m_blanks; }
 
     // ---- CTableUserEntry (the control holds it; a table installs its subclass with SetUserEntry) ----
     CTableUserEntry& UserEntry() { return *m_userEntry; }
-    const CTableUserEntry& UserEntry() const { return *m_userEntry; }
     CTableEntryState& EntryState() { return m_userEntry->EntryState(); }
     const CTableEntryState& EntryState() const { return m_userEntry->EntryState(); }
 
     // ---- CTableRepeatRows (a table that changes its steps installs its own) ----
     CTableRepeatRows& RepeatRows() { return *m_repeatRows; }
-    const CTableRepeatRows& RepeatRows() const { return *m_repeatRows; }
     CTableRepeatState& RepeatState() { return m_repeatRows->RepeatState(); }
     const CTableRepeatState& RepeatState() const { return m_repeatRows->RepeatState(); }
 
     // ---- CTableRowSequence (a table that orders its rows otherwise installs its own) ----
     CTableRowSequence& RowSequence() { return *m_rowSequence; }
-    const CTableRowSequence& RowSequence() const { return *m_rowSequence; }
 
     // ---- CTableRowOperations (the control holds it; a table changes its steps in a subclass it
     // installs) ----
     CTableRowOperations& RowOperations() { return *m_rowOperations; }
-    const CTableRowOperations& RowOperations() const { return *m_rowOperations; }
 
     // ---- CTableSampleRows (the control holds it; a table changes its steps in a subclass it
     // installs) ----
@@ -340,7 +331,6 @@ public:
     // The grid window (none before the control is created).
     CTblGrid* Grid() const { return m_view.Grid(); }
     CTableModel::ColumnList& Columns() { return m_model.Columns(); }
-    const CTableModel::ColumnList& Columns() const { return m_model.Columns(); }
     // Holds the grid's change lock unless the view is frozen.
     class ChangeLock {
     public:
