@@ -57,6 +57,19 @@ CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(ta
     SetExtent(QSize(350 * 2540 / ppi.width(), 250 * 2540 / ppi.height()));
 }
 
+CPhotoTblCtrl::InstallableParts::InstallableParts(CPhotoTblCtrl& table)
+    : placement(std::make_unique<CTableColumnPlacement>(table)),
+      automation(std::make_unique<CTableAutomation>(table)), equations(std::make_unique<CTableEquations>(table)),
+      sampleRows(std::make_unique<CTableSampleRows>(table)),
+      rowOperations(std::make_unique<CTableRowOperations>(table)),
+      repeatRows(std::make_unique<CTableRepeatRows>(table)), rowSequence(std::make_unique<CTableRowSequence>(table)),
+      userEntry(std::make_unique<CTableUserEntry>(table)), blanks(std::make_unique<CTableBlanks>(table)),
+      undo(std::make_unique<CTableUndo>(table)), storage(std::make_unique<CTableStorage>(table)),
+      history(std::make_unique<CTableHistory>(table)), words(std::make_unique<CTableWords>(table)),
+      presentation(std::make_unique<CTablePresentation>(table))
+{
+}
+
 CPhotoTblCtrl::~CPhotoTblCtrl()
 {
     // An open cell editor would otherwise store its text into this half-destroyed table when the
@@ -65,7 +78,7 @@ CPhotoTblCtrl::~CPhotoTblCtrl()
         Grid()->DiscardOpenEditor();
     // The undo list outlives a closed document; its tasks must not reach a table that is gone.
     RemoveAllUndoRedoTasks();
-    m_storage->PendingColumns().clear();
+    m_parts.storage->PendingColumns().clear();
     Placement().DeleteAllColumns();
 }
 
@@ -82,14 +95,14 @@ int CPhotoTblCtrl::OnCreate()
         return Grid() ? 0 : -1;
     m_created = true;
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
-    m_userEntry->ReadGLPSetting();
+    m_parts.userEntry->ReadGLPSetting();
     if (CreateGrid(TRUE) != 0)
         return -1;
     m_pPrintHelper->SetGrid(Grid());
-    if (m_storage->ColumnsPending()) {
-        m_storage->PlacePendingLoad();
+    if (m_parts.storage->ColumnsPending()) {
+        m_parts.storage->PlacePendingLoad();
     } else {
-        m_rowOperations->ResetTable();
+        m_parts.rowOperations->ResetTable();
     }
     EntryState().m_bCreating = 0;
     return 0;
@@ -144,11 +157,11 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
     }
     Grid()->SetKeepFontOutOfStorage(SaveState().m_bDontSerializeFont);
     Grid()->SetEntryRowCount(EntryState().m_nGridRows);
-    Grid()->ResetColumnTypeMap(m_storage->GetMaxColumns());
-    Grid()->SetEnterDirection(m_storage->EnterDirection());
+    Grid()->ResetColumnTypeMap(m_parts.storage->GetMaxColumns());
+    Grid()->SetEnterDirection(m_parts.storage->EnterDirection());
 
     Grid()->SetRowCount(ROWCOL(EntryState().m_nGridRows));
-    Grid()->SetColCount(ROWCOL(m_storage->GetMaxColumns()));
+    Grid()->SetColCount(ROWCOL(m_parts.storage->GetMaxColumns()));
     m_view.TakeGridMetrics();
     // The seven default columns occupy 1 to 7; the spare ones stay hidden until used.
     Grid()->HideCols(8, Grid()->GetColCount());

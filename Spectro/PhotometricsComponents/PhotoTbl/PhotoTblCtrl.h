@@ -109,7 +109,7 @@ public:
 
     // ---- columns: creation and placement in the grid (stored columns read before the window
     // existed are placed by OnCreate) ----
-    CTableColumnPlacement& Placement() { return *m_placement; }
+    CTableColumnPlacement& Placement() { return *m_parts.placement; }
     // Whether OnCreate ran (a table never shown makes its grid with its first column).
     bool IsCreated() const { return m_created; }
 
@@ -119,8 +119,8 @@ public:
     void SetHaveMeasurement(BOOL on);
 
     // ---- persistence state (the write, the read and their state are Storage()'s) ----
-    CTableStorage& Storage() { return *m_storage; }
-    CTableSaveState& SaveState() { return m_storage->SaveState(); }
+    CTableStorage& Storage() { return *m_parts.storage; }
+    CTableSaveState& SaveState() { return m_parts.storage->SaveState(); }
     HRESULT IsDirty() override;
     HRESULT InitNew(IStorage* storage) override;
     HRESULT Load(IStorage* storage) override;
@@ -152,10 +152,10 @@ public:
     static const DispatchTable& dispatchTable();
 
     // What the table tells its host of its pages and of becoming the active table.
-    CTablePresentation& Presentation() { return *m_presentation; }
+    CTablePresentation& Presentation() { return *m_parts.presentation; }
 
     // The automation face: the part the dispatch rows call (a table installs its own subclass).
-    CTableAutomation& Automation() { return *m_automation; }
+    CTableAutomation& Automation() { return *m_parts.automation; }
 
     // ---- automation state ----
     // The control changed: modified, with the ModifiedTable event.
@@ -229,40 +229,40 @@ public:
 
 
     // ---- equations, calibration settings and recalculation (the steps are the part's own) ----
-    CTableEquations& Equations() { return *m_equations; }
-    const CTableEquations& Equations() const { return *m_equations; }
+    CTableEquations& Equations() { return *m_parts.equations; }
+    const CTableEquations& Equations() const { return *m_parts.equations; }
 
     // ---- the history lines and the words a table reports (its own subclasses installed) ----
-    CTableHistory& History() { return *m_history; }
-    CTableWords& Words() { return *m_words; }
+    CTableHistory& History() { return *m_parts.history; }
+    CTableWords& Words() { return *m_parts.words; }
 
     // ---- CTableUndo (the control holds it; a table changes its steps in a subclass it installs) ----
-    CTableUndo& Undo() { return *m_undo; }
+    CTableUndo& Undo() { return *m_parts.undo; }
 
     // ---- CTableBlanks (the control holds it; a table installs its subclass with SetBlanks) ----
-    CTableBlanks& Blanks() { return *m_blanks; }
+    CTableBlanks& Blanks() { return *m_parts.blanks; }
 
     // ---- CTableUserEntry (the control holds it; a table installs its subclass with SetUserEntry) ----
-    CTableUserEntry& UserEntry() { return *m_userEntry; }
-    CTableEntryState& EntryState() { return m_userEntry->EntryState(); }
-    const CTableEntryState& EntryState() const { return m_userEntry->EntryState(); }
+    CTableUserEntry& UserEntry() { return *m_parts.userEntry; }
+    CTableEntryState& EntryState() { return m_parts.userEntry->EntryState(); }
+    const CTableEntryState& EntryState() const { return m_parts.userEntry->EntryState(); }
 
     // ---- CTableRepeatRows (a table that changes its steps installs its own) ----
-    CTableRepeatRows& RepeatRows() { return *m_repeatRows; }
-    CTableRepeatState& RepeatState() { return m_repeatRows->RepeatState(); }
-    const CTableRepeatState& RepeatState() const { return m_repeatRows->RepeatState(); }
+    CTableRepeatRows& RepeatRows() { return *m_parts.repeatRows; }
+    CTableRepeatState& RepeatState() { return m_parts.repeatRows->RepeatState(); }
+    const CTableRepeatState& RepeatState() const { return m_parts.repeatRows->RepeatState(); }
 
     // ---- CTableRowSequence (a table that orders its rows otherwise installs its own) ----
-    CTableRowSequence& RowSequence() { return *m_rowSequence; }
+    CTableRowSequence& RowSequence() { return *m_parts.rowSequence; }
 
     // ---- CTableRowOperations (the control holds it; a table changes its steps in a subclass it
     // installs) ----
-    CTableRowOperations& RowOperations() { return *m_rowOperations; }
+    CTableRowOperations& RowOperations() { return *m_parts.rowOperations; }
 
     // ---- CTableSampleRows (the control holds it; a table changes its steps in a subclass it
     // installs) ----
-    CTableSampleRows& SampleRows() { return *m_sampleRows; }
-    const CTableSampleRows& SampleRows() const { return *m_sampleRows; }
+    CTableSampleRows& SampleRows() { return *m_parts.sampleRows; }
+    const CTableSampleRows& SampleRows() const { return *m_parts.sampleRows; }
 
 signals:
     // The table's events (numbers in IPhotoTable.h, TableEvent).
@@ -298,26 +298,28 @@ protected:
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     // The height of a derived table's title strip above the grid.
     virtual int GridTopOffset() const { return 0; }
-    // A table's own blanks and user entry, installed in its constructor before anything is read or
-    // typed (the parts' state starts anew).
-    void SetBlanks(std::unique_ptr<CTableBlanks> part) { m_blanks = std::move(part); }
-    void SetUserEntry(std::unique_ptr<CTableUserEntry> part) { m_userEntry = std::move(part); }
-    // A table's own equation steps, installed in its constructor.
-    void SetEquations(std::unique_ptr<CTableEquations> part) { m_equations = std::move(part); }
-    // A derived table's own forms of the parts' steps, installed by its constructor.
-    void SetSampleRows(std::unique_ptr<CTableSampleRows> part) { m_sampleRows = std::move(part); }
-    void SetRowOperations(std::unique_ptr<CTableRowOperations> part) { m_rowOperations = std::move(part); }
-    void SetUndo(std::unique_ptr<CTableUndo> part) { m_undo = std::move(part); }
-    // A derived table's automation part, installed in its constructor.
-    void SetAutomation(std::unique_ptr<CTableAutomation> part) { m_automation = std::move(part); }
-    // A derived table's own parts, installed by its constructor.
-    void SetStorage(std::unique_ptr<CTableStorage> part) { m_storage = std::move(part); }
-    void SetHistory(std::unique_ptr<CTableHistory> part) { m_history = std::move(part); }
-    void SetWords(std::unique_ptr<CTableWords> part) { m_words = std::move(part); }
-    void SetRepeatRows(std::unique_ptr<CTableRepeatRows> part) { m_repeatRows = std::move(part); }
-    void SetRowSequence(std::unique_ptr<CTableRowSequence> part) { m_rowSequence = std::move(part); }
-    void SetPlacement(std::unique_ptr<CTableColumnPlacement> part) { m_placement = std::move(part); }
-    void SetPresentation(std::unique_ptr<CTablePresentation> part) { m_presentation = std::move(part); }
+    // The parts whose steps a derived table may change. The control makes the framework's forms; a
+    // derived table puts its own subclass of a part in that part's place in its constructor, before
+    // anything is read or typed (a part's state starts anew there). A titled table puts its
+    // automation part and history lines in through its own setters, which keep them typed.
+    struct InstallableParts {
+        explicit InstallableParts(CPhotoTblCtrl& table);
+        std::unique_ptr<CTableColumnPlacement> placement;
+        std::unique_ptr<CTableAutomation> automation;
+        std::unique_ptr<CTableEquations> equations;
+        std::unique_ptr<CTableSampleRows> sampleRows;
+        std::unique_ptr<CTableRowOperations> rowOperations;
+        std::unique_ptr<CTableRepeatRows> repeatRows;
+        std::unique_ptr<CTableRowSequence> rowSequence;
+        std::unique_ptr<CTableUserEntry> userEntry;
+        std::unique_ptr<CTableBlanks> blanks;
+        std::unique_ptr<CTableUndo> undo;
+        std::unique_ptr<CTableStorage> storage;
+        std::unique_ptr<CTableHistory> history;
+        std::unique_ptr<CTableWords> words;
+        std::unique_ptr<CTablePresentation> presentation;
+    };
+    InstallableParts& Parts() { return m_parts; }
 
 public:
     // Raises CTableError when the column is not one of the list's.
@@ -357,22 +359,9 @@ private:
     bool m_created = false;
     CTableModel m_model;
     CTableView m_view{m_model};
-    std::unique_ptr<CTableColumnPlacement> m_placement = std::make_unique<CTableColumnPlacement>(*this);
-    std::unique_ptr<CTableAutomation> m_automation = std::make_unique<CTableAutomation>(*this);
-    std::unique_ptr<CTableEquations> m_equations = std::make_unique<CTableEquations>(*this);
-    std::unique_ptr<CTableSampleRows> m_sampleRows = std::make_unique<CTableSampleRows>(*this);
-    std::unique_ptr<CTableRowOperations> m_rowOperations = std::make_unique<CTableRowOperations>(*this);
-    std::unique_ptr<CTableRepeatRows> m_repeatRows = std::make_unique<CTableRepeatRows>(*this);
-    std::unique_ptr<CTableRowSequence> m_rowSequence = std::make_unique<CTableRowSequence>(*this);
-    std::unique_ptr<CTableUserEntry> m_userEntry = std::make_unique<CTableUserEntry>(*this);
-    std::unique_ptr<CTableBlanks> m_blanks = std::make_unique<CTableBlanks>(*this);
-    std::unique_ptr<CTableUndo> m_undo = std::make_unique<CTableUndo>(*this);
-    std::unique_ptr<CTableStorage> m_storage = std::make_unique<CTableStorage>(*this);
-    std::unique_ptr<CTableHistory> m_history = std::make_unique<CTableHistory>(*this);
-    std::unique_ptr<CTableWords> m_words = std::make_unique<CTableWords>(*this);
+    InstallableParts m_parts{*this};
     CTableContextMenu m_contextMenu{*this};
     CTableClipboard m_clipboard{*this};
-    std::unique_ptr<CTablePresentation> m_presentation = std::make_unique<CTablePresentation>(*this);
 };
 
 // Takes the calibration record over as the table's own.

@@ -44,9 +44,9 @@ HRESULT CPhotoTblCtrl::Save(IStorage* storage, BOOL sameAsLoad)
         return E_POINTER;
     // A table loaded but never shown (a report's copy) keeps its columns aside until its grid is
     // made: made now, or the save would leave them and their rows out.
-    if (!m_created && m_storage->ColumnsPending())
+    if (!m_created && m_parts.storage->ColumnsPending())
         OnCreate();
-    const HRESULT hr = m_storage->SaveToStorage(storage, sameAsLoad);
+    const HRESULT hr = m_parts.storage->SaveToStorage(storage, sameAsLoad);
     // A failed save leaves the table modified: the user's changes are not in any file yet.
     if (sameAsLoad && hr == S_OK)
         SaveState().m_bDirty = FALSE;

@@ -92,7 +92,7 @@ const CPhotoTblCtrl::DispatchTable& CPhotoTblCtrl::dispatchTable()
 HRESULT CPhotoTblCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
 {
     if (dispatchTable().contains(member))
-        return dispatchTable().Invoke(*m_automation, member, flags, params, result);
+        return dispatchTable().Invoke(*m_parts.automation, member, flags, params, result);
     return CTevOleControl::Invoke(member, flags, params, result);
 }
 

@@ -21,11 +21,11 @@ CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
 {
     SetTitledAutomation(std::make_unique<CTitledTableAutomation>(*this, m_kind, caption));
     SetHistory(std::make_unique<CTitledTableHistory>(*this, m_kind.text, m_kind.history));
-    SetWords(std::make_unique<CTitledTableWords>(*this, m_kind));
+    Parts().words = std::make_unique<CTitledTableWords>(*this, m_kind);
     m_title->Layout(rect(), QFontMetrics(font()).height());
-    SetRepeatRows(std::make_unique<CTitledRepeatRows>(*this, m_kind));
-    SetRowSequence(std::make_unique<CTitledRowSequence>(*this));
-    SetPresentation(std::make_unique<CTitledPresentation>(*this, m_kind));
+    Parts().repeatRows = std::make_unique<CTitledRepeatRows>(*this, m_kind);
+    Parts().rowSequence = std::make_unique<CTitledRowSequence>(*this);
+    Parts().presentation = std::make_unique<CTitledPresentation>(*this, m_kind);
 }
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;

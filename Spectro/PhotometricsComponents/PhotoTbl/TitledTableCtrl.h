@@ -185,7 +185,7 @@ protected:
     void SetHistory(std::unique_ptr<CTitledTableHistory> part)
     {
         m_titledHistory = part.get();
-        CPhotoTblCtrl::SetHistory(std::move(part));
+        Parts().history = std::move(part);
     }
     void PageChanged(DISPID pageProperty);
     // The table's content changed: modified, and its storage dirty.
@@ -194,7 +194,7 @@ protected:
     void SetTitledAutomation(std::unique_ptr<CTitledTableAutomation> part)
     {
         m_titledAutomation = part.get();
-        SetAutomation(std::move(part));
+        Parts().automation = std::move(part);
     }
     // A new automatic-ID stem typed for the table (its DefaultSampleIDName); an empty name changes
     // nothing. A table that holds samples under another stem (letter case aside) takes the name
@@ -216,9 +216,6 @@ protected:
     BOOL m_bRenaming = FALSE;
 
 private:
-    // A titled table's part is always a titled one (SetTitledAutomation keeps the typed pointer).
-    using CPhotoTblCtrl::SetAutomation;
-
     TitledTableKind m_kind;
     void reportMemberFailure(const char* member) const;
 

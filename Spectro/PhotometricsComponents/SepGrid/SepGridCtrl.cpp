@@ -79,21 +79,21 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableSep, kKind, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
                        parent)
 {
-    SetUserEntry(std::make_unique<CSepReadings>(*this));
-    SetEquations(std::make_unique<CSepCalculation>(*this));
+    Parts().userEntry = std::make_unique<CSepReadings>(*this);
+    Parts().equations = std::make_unique<CSepCalculation>(*this);
     auto automation = std::make_unique<CSepGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
     m_automation = automation.get();
     SetTitledAutomation(std::move(automation));
     setWindowTitle(QString::fromUtf8(kSepTableName));
     auto rows = std::make_unique<CSepSampleRows>(*this);
     m_sampleRows = rows.get();
-    SetSampleRows(std::move(rows));
-    SetRowOperations(std::make_unique<CSepRowOperations>(*this, Readings()));
-    SetStorage(std::make_unique<CSepGridStorage>(*this));
-    SetRowSequence(std::make_unique<CSepRowSequence>(*this));
+    Parts().sampleRows = std::move(rows);
+    Parts().rowOperations = std::make_unique<CSepRowOperations>(*this, Readings());
+    Parts().storage = std::make_unique<CSepGridStorage>(*this);
+    Parts().rowSequence = std::make_unique<CSepRowSequence>(*this);
     auto columns = std::make_unique<CSepColumns>(*this);
     m_columns = columns.get();
-    SetPlacement(std::move(columns));
+    Parts().placement = std::move(columns);
 }
 
 CSepGridCtrl::~CSepGridCtrl() = default;

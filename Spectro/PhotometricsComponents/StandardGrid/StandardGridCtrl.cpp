@@ -91,9 +91,9 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableStandards, kKind, std::make_unique<PhotoTbl::CTitleStrip>(),
                        stdString(IDS_STD_CAPTION), parent)
 {
-    SetBlanks(std::make_unique<CStandardBlankCorrections>(*this));
-    SetUserEntry(std::make_unique<CStandardCellEdits>(*this));
-    SetEquations(std::make_unique<CStandardCalibration>(*this));
+    Parts().blanks = std::make_unique<CStandardBlankCorrections>(*this);
+    Parts().userEntry = std::make_unique<CStandardCellEdits>(*this);
+    Parts().equations = std::make_unique<CStandardCalibration>(*this);
     auto automation =
         std::make_unique<CStandardGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
     m_ownAutomation = automation.get();
@@ -101,12 +101,12 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     setWindowTitle(TitledAutomation().GetCaption());
     auto rows = std::make_unique<CStandardEntryRows>(*this, CellEdits());
     m_entryRows = rows.get();
-    SetSampleRows(std::move(rows));
-    SetRowOperations(std::make_unique<CStandardRowOperations>(*this));
-    SetStorage(std::make_unique<CStandardGridStorage>(*this));
+    Parts().sampleRows = std::move(rows);
+    Parts().rowOperations = std::make_unique<CStandardRowOperations>(*this);
+    Parts().storage = std::make_unique<CStandardGridStorage>(*this);
     SetHistory(std::make_unique<CStandardGridHistory>(*this, kKind.text, kKind.history));
-    SetRowSequence(std::make_unique<CStandardRowSequence>(*this));
-    SetPlacement(std::make_unique<CStandardColumnPlacement>(*this));
+    Parts().rowSequence = std::make_unique<CStandardRowSequence>(*this);
+    Parts().placement = std::make_unique<CStandardColumnPlacement>(*this);
 }
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;

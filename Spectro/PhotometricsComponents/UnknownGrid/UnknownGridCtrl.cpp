@@ -75,20 +75,20 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     : CTitledTableCtrl(tableUnknown, kKind, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION),
                        parent)
 {
-    SetBlanks(std::make_unique<CUnknownBlanks>(*this));
-    SetUserEntry(std::make_unique<CUnknownUserEntry>(*this));
-    SetEquations(std::make_unique<CEquationEvaluation>(*this));
-    SetUndo(std::make_unique<CUnknownUndo>(*this));
-    SetRowOperations(std::make_unique<CUnknownRowOperations>(*this));
-    SetSampleRows(std::make_unique<CUnknownSampleRows>(*this, evaluation()));
+    Parts().blanks = std::make_unique<CUnknownBlanks>(*this);
+    Parts().userEntry = std::make_unique<CUnknownUserEntry>(*this);
+    Parts().equations = std::make_unique<CEquationEvaluation>(*this);
+    Parts().undo = std::make_unique<CUnknownUndo>(*this);
+    Parts().rowOperations = std::make_unique<CUnknownRowOperations>(*this);
+    Parts().sampleRows = std::make_unique<CUnknownSampleRows>(*this, evaluation());
     auto automation = std::make_unique<CUnknownGridAutomation>(*this, kKind, TitledAutomation().GetCaption());
     m_automation = automation.get();
     SetTitledAutomation(std::move(automation));
-    SetStorage(std::make_unique<CUnknownGridStorage>(*this));
+    Parts().storage = std::make_unique<CUnknownGridStorage>(*this);
     SetHistory(std::make_unique<CUnknownGridHistory>(*this, kKind.text, kKind.history));
-    SetRepeatRows(std::make_unique<CUnknownRepeatRows>(*this, kKind));
-    SetRowSequence(std::make_unique<CNextRowWalk>(*this));
-    SetPlacement(std::make_unique<CUnknownColumnPlacement>(*this));
+    Parts().repeatRows = std::make_unique<CUnknownRepeatRows>(*this, kKind);
+    Parts().rowSequence = std::make_unique<CNextRowWalk>(*this);
+    Parts().placement = std::make_unique<CUnknownColumnPlacement>(*this);
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;

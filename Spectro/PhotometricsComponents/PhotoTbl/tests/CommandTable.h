@@ -20,8 +20,8 @@ public:
     explicit RestoringTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr)
         : TestTable(kind, parent)
     {
-        SetRowOperations(std::make_unique<Restoring>(*this));
-        SetSampleRows(std::make_unique<Showing>(*this));
+        Parts().rowOperations = std::make_unique<Restoring>(*this);
+        Parts().sampleRows = std::make_unique<Showing>(*this);
         RecordRowHistory([this](const QString& text, int type) {
             history.append(QStringLiteral("%1 %2").arg(type).arg(text));
         });

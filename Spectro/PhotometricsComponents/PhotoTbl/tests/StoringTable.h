@@ -44,8 +44,8 @@ class StoringTable : public TestTable {
 public:
     StoringTable()
     {
-        SetUserEntry(std::make_unique<StoringTableEntry>(*this));
-        SetWords(std::make_unique<StoringWords>(*this));
+        Parts().userEntry = std::make_unique<StoringTableEntry>(*this);
+        Parts().words = std::make_unique<StoringWords>(*this);
     }
 };
 

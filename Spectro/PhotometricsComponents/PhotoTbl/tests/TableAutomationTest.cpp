@@ -21,7 +21,7 @@ namespace TableAutomationTesting {
 // A table that records what the host's calls reach and whether curve events could go out then.
 class HostTable : public TestTable {
 public:
-    explicit HostTable(short kind) : TestTable(kind) { SetEquations(std::make_unique<HostEquations>(*this)); }
+    explicit HostTable(short kind) : TestTable(kind) { Parts().equations = std::make_unique<HostEquations>(*this); }
     std::vector<int> received;
     std::vector<BOOL> eventFlagDuringRecalc;
 
@@ -167,8 +167,8 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
     public:
         explicit StatisticsTable(short kind) : HostTable(kind)
         {
-            SetSampleRows(std::make_unique<DependentRows>(*this));
-            SetPlacement(std::make_unique<Statistics>(*this));
+            Parts().sampleRows = std::make_unique<DependentRows>(*this);
+            Parts().placement = std::make_unique<Statistics>(*this);
         }
         BOOL statistics = FALSE;
         BOOL dependent = FALSE;

@@ -18,7 +18,7 @@ class BlankTable : public TestTable {
 public:
     BlankTable()
     {
-        SetEquations(std::make_unique<CountingEquations>(*this));
+        Parts().equations = std::make_unique<CountingEquations>(*this);
         AddRef();
         EXPECT_EQ(OnCreate(), 0);
         EntryState().m_nMeasuringMode = modeAbsorbance;

@@ -23,7 +23,7 @@ class FormattingTable : public TestTable {
 public:
     explicit FormattingTable(short kind) : TestTable(kind)
     {
-        SetPlacement(std::make_unique<Formatting>(*this));
+        Parts().placement = std::make_unique<Formatting>(*this);
     }
 
 private:

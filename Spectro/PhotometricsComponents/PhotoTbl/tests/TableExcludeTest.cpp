@@ -16,8 +16,8 @@ class ReadTable : public TestTable {
 public:
     ReadTable()
     {
-        SetRepeatRows(std::make_unique<Readings>(*this));
-        SetRowSequence(std::make_unique<Sequence>(*this));
+        Parts().repeatRows = std::make_unique<Readings>(*this);
+        Parts().rowSequence = std::make_unique<Sequence>(*this);
     }
     short unread = -1;
     int nextRowCalls = 0;

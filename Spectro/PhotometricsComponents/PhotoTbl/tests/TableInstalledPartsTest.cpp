@@ -72,9 +72,9 @@ class PartsTable : public TestTable {
 public:
     PartsTable()
     {
-        SetBlanks(std::make_unique<RecordingBlanks>(*this));
-        SetUserEntry(std::make_unique<RecordingEntry>(*this));
-        SetRepeatRows(std::make_unique<AllRead>(*this));
+        Parts().blanks = std::make_unique<RecordingBlanks>(*this);
+        Parts().userEntry = std::make_unique<RecordingEntry>(*this);
+        Parts().repeatRows = std::make_unique<AllRead>(*this);
     }
     RecordingEntry& Entry() { return static_cast<RecordingEntry&>(UserEntry()); }
     RecordingBlanks& OwnBlanks() { return static_cast<RecordingBlanks&>(Blanks()); }

@@ -21,7 +21,7 @@ class ReadTable : public TestTable {
 public:
     explicit ReadTable(short kind = tableUnknown, QWidget* parent = nullptr) : TestTable(kind, parent)
     {
-        SetRepeatRows(std::make_unique<AllRead>(*this));
+        Parts().repeatRows = std::make_unique<AllRead>(*this);
     }
 
 private:
@@ -156,7 +156,7 @@ class ActivatedTable : public ReadTable {
 public:
     explicit ActivatedTable(short kind) : ReadTable(kind)
     {
-        SetPresentation(std::make_unique<Activations>(*this));
+        Parts().presentation = std::make_unique<Activations>(*this);
     }
     std::vector<BOOL> activations;
 

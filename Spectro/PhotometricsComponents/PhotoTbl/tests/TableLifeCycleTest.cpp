@@ -18,7 +18,7 @@ namespace TableLifeCycleTesting {
 // A table whose save answers as told.
 class SavingTable : public TestTable {
 public:
-    SavingTable() { SetStorage(std::make_unique<FailingStorage>(*this)); }
+    SavingTable() { Parts().storage = std::make_unique<FailingStorage>(*this); }
     bool fail = false;
     int saves = 0;
 

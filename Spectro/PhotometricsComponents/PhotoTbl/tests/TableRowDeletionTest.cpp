@@ -33,7 +33,7 @@ class HistoryTable : public TestTable {
 public:
     HistoryTable()
     {
-        SetUndo(std::make_unique<RecordingUndo>(*this, undo));
+        Parts().undo = std::make_unique<RecordingUndo>(*this, undo);
         RecordRowHistory([this](const QString& id, int kind) {
             history.append(QStringLiteral("%1:%2").arg(id).arg(kind));
         });
@@ -213,7 +213,7 @@ TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)
 
 class MissingTypeTable : public TestTable {
 public:
-    MissingTypeTable() { SetPlacement(std::make_unique<MissingType>(*this)); }
+    MissingTypeTable() { Parts().placement = std::make_unique<MissingType>(*this); }
 
 private:
     struct MissingType : CTableColumnPlacement {

@@ -133,8 +133,8 @@ class FailingTable : public TestTable {
 public:
     void fail()
     {
-        SetSampleRows(std::make_unique<FailingRows>(*this));
-        SetUndo(std::make_unique<FailingUndo>(*this));
+        Parts().sampleRows = std::make_unique<FailingRows>(*this);
+        Parts().undo = std::make_unique<FailingUndo>(*this);
     }
 
 private:
@@ -221,7 +221,7 @@ TEST(TableRowOperations, SampleIdTextsAndTheirMessages)
 // Records which rows the derived table is asked to fill with the next automatic sample ID.
 class FillTable : public TestTable {
 public:
-    FillTable() { SetRowSequence(std::make_unique<Fills>(*this)); }
+    FillTable() { Parts().rowSequence = std::make_unique<Fills>(*this); }
     std::vector<short> filled;
 
 private:

@@ -138,7 +138,7 @@ protected:
     // A derived test table records the row lines it is asked for.
     void RecordRowHistory(TestHistory::RowRecorder rows)
     {
-        SetHistory(std::make_unique<TestHistory>(*this, std::move(rows)));
+        Parts().history = std::make_unique<TestHistory>(*this, std::move(rows));
     }
 };
 
@@ -167,12 +167,12 @@ protected:
 
 inline TestTable::TestTable(short kind, QWidget* parent) : CPhotoTblCtrl(kind, parent)
 {
-    SetEquations(std::make_unique<TestEquations>(*this, calls));
-    SetUserEntry(std::make_unique<TestTableEntry>(*this));
+    Parts().equations = std::make_unique<TestEquations>(*this, calls);
+    Parts().userEntry = std::make_unique<TestTableEntry>(*this);
     resize(700, 260);
-    SetWords(std::make_unique<TestWords>(*this));
-    SetStorage(std::make_unique<TestStorage>(*this));
-    SetHistory(std::make_unique<TestHistory>(*this, nullptr));
+    Parts().words = std::make_unique<TestWords>(*this);
+    Parts().storage = std::make_unique<TestStorage>(*this);
+    Parts().history = std::make_unique<TestHistory>(*this, nullptr);
 }
 
 inline TestStorage::TestStorage(TestTable& table) : CTableStorage(table), m_test(table) {}

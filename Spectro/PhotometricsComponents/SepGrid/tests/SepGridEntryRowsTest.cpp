@@ -317,7 +317,7 @@ public:
 
 class ScarceTable : public CSepGridCtrl {
 public:
-    ScarceTable() { SetBlanks(std::make_unique<ScarceBlanks>(*this)); }
+    ScarceTable() { Parts().blanks = std::make_unique<ScarceBlanks>(*this); }
 };
 
 TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)

@@ -204,7 +204,7 @@ public:
 
     ScarceTable()
     {
-        SetEquations(std::make_unique<ScarceSep>(*this));
+        Parts().equations = std::make_unique<ScarceSep>(*this);
         SetHistory(std::make_unique<Lines>(*this, Kind()));
     }
 

@@ -9,7 +9,7 @@ namespace UnknownGridMemberFailureTesting {
 // A table that runs out of memory while it fills in automatic IDs.
 class ScarceTable : public CUnknownGridCtrl {
 public:
-    ScarceTable() { SetRowSequence(std::make_unique<ScarceSequence>(*this)); }
+    ScarceTable() { Parts().rowSequence = std::make_unique<ScarceSequence>(*this); }
     bool armed = false;
 
 private:
