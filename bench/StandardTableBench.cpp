@@ -112,7 +112,7 @@ Control makeRepeatTable(int sets)
     t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
     t->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
     t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     for (int i = 1; i <= sets; ++i) {
         t->Automation().AddRow(id(i));
         for (int k = 0; k < 3; ++k)

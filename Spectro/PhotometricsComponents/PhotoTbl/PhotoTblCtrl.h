@@ -7,27 +7,24 @@
 // Its concerns are parts it holds, each an object with its own state and a reference back to the
 // control: Automation() (the automation face, IPhotoTable.h, which the dispatch rows call),
 // Placement() (making, placing, sizing and formatting columns in the grid), Presentation() (what
-// the table tells its host of its pages and of becoming active), Equations() (equation passes, custom
-// formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
-// and the questions before a save, with its CTableSaveState; the save and the steps around a load
-// that a table changes), History() (the history lines a table reports), Words() (the texts of its
-// row types and its names), UserEntry() (typed readings and edits, with its CTableEntryState),
-// RepeatRows() (repeats, average and statistics rows, with its
-// CTableRepeatState), RowOperations() (deleting, clearing, showing and resetting rows, automatic
-// sample IDs), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
+// the table tells its host of its pages and of becoming active), Equations() (equation passes,
+// custom formulas, operand values, curve events, the host's calibration and equation settings and
+// the recalculation; the IEquationHost the columns ask), Storage() (write, read and the questions
+// before a save, with its CTableSaveState; the save and the steps around a load), History() (the
+// history lines a table reports), Words() (the texts of its row types and its names), UserEntry()
+// (typed readings and edits, with its CTableEntryState), RepeatRows() (repeats, average and
+// statistics rows, with its CTableRepeatState), RowSequence() (automatic IDs, the row of a
+// sample's next repeat, the next row to read), RowOperations() (deleting, clearing, showing and
+// resetting rows), SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks),
 // Blanks() (the blank manager and the blank corrections), ContextMenu() (the context menu, its
 // commands and the column information) and Clipboard() (the text a copy takes, whether a paste
-// fits, the paste). The steps of a part that a derived table changes are virtual members of that
-// part: the control holds each such part as a pointer, and a table installs its subclass of the
-// part in its constructor (SetEquations, SetUserEntry, SetBlanks, ...), so a step lives in one
-// place. The automation members a derived table answers otherwise are the control's virtual
-// members; the automation part hands them on.
+// fits, the paste).
 //
-// The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
-// must supply, and the neutral answers it may override), the virtual operations below, whose
-// framework form works on the control's own state or a part's, and the parts a table installs
-// (CTableUserEntry, TableUserEntry.h; CTableBlanks, TableBlanks.h). The class id of the base is
-// neither registered nor creatable.
+// The extension interface for derived tables is the parts: a step a derived table changes is a
+// virtual member of its part, whose framework form is the part's own body, and the table puts its
+// subclass of the part in the part's place in its constructor (Parts()). A step so lives in one
+// place, and a table's own state for it lives in its part. The class id of the base is neither
+// registered nor creatable.
 //
 // Errors inside an operation travel as CTableError and are reported as "Table: <operation>()."
 // by the operation that catches them, which then answers its neutral result.
@@ -53,7 +50,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableNames.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TablePresentation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
@@ -84,7 +80,7 @@ struct ORVEXA_EXPORT CTableError {};
 // The base's class id; it names the framework, no creatable class.
 inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0800096BCA25}");
 
-class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl, public CTableOperations {
+class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 
 public:
@@ -214,13 +210,11 @@ public:
     void OnFontChanged() override;
     // Every value formatted again in the user's number format.
     bool OnCfgInternational() override;
-    // The configuration's unit in the concentration column's description ("Units: mg/l").
-    void UpdateConcColWithMeasurementUnits(const QString& unit);
-    // Hands the changes between two calibration records to the parameter history.
-    void ReportCalibrationChanges(const CTableCalibrationData& newData, const CTableCalibrationData& oldData);
 
     // ---- control base ----
     CLSID GetControlClassID() const override { return CLSID_PhotoTblCtrl; }
+    // FALSE but for the standards table.
+    virtual BOOL IsStandardsTable() const { return FALSE; }
     // "Delete Rows" (0) and "Clipboard Operations" (4104), both enabled.
     BOOL InitRights() override;
     void GetSecureObjectName(QString& name) const override { name.clear(); }

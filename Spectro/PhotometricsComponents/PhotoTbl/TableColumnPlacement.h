@@ -27,6 +27,9 @@ public:
     CTableColumnPlacement(const CTableColumnPlacement&) = delete;
     CTableColumnPlacement& operator=(const CTableColumnPlacement&) = delete;
 
+    // The configuration's unit in the concentration column's description ("Units: mg/l").
+    void UpdateConcColWithMeasurementUnits(const QString& unit);
+
     // ---- the steps a table may change ----
     // A column of the type (0 for an unknown type or a failure, 1 when made and at the column
     // limit after its warning); a table never shown makes its grid first.

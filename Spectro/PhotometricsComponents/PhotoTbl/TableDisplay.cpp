@@ -47,11 +47,11 @@ bool CPhotoTblCtrl::OnCfgInternational()
     return true;
 }
 
-void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
+void CTableColumnPlacement::UpdateConcColWithMeasurementUnits(const QString& unit)
 {
     if (unit.isEmpty())
         return;
-    CColumnNode* conc = Model().FindColumnByType(colConcentration);
+    CColumnNode* conc = m_table.Model().FindColumnByType(colConcentration);
     if (!conc)
         return;
     QString description = conc->m_strDescription;
@@ -64,14 +64,14 @@ void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
     conc->m_strDescription = description;
 }
 
-void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newData,
+void CTableHistory::ReportCalibrationChanges(const CTableCalibrationData& newData,
                                              const CTableCalibrationData& oldData)
 {
     const CTableCalibrationData now(newData), before(oldData);
     CHistoryItemList settings, changes;
     before.ListAll(settings); // the earlier values, which the history lines show
     now.ListChanges(before, changes);
-    History().AddParameterHistory(settings, changes, historyModified);
+    AddParameterHistory(settings, changes, historyModified);
 }
 
 } // namespace PhotoTbl

@@ -63,6 +63,8 @@ public:
                                      int code)
     {
     }
+    // The changes between two calibration records as one parameter-history step (code 3).
+    void ReportCalibrationChanges(const CTableCalibrationData& newData, const CTableCalibrationData& oldData);
 
 protected:
     CPhotoTblCtrl& m_table;

@@ -193,4 +193,10 @@ void CTitledTableAutomation::AboutBox()
     TevUtil::messageService().show(about);
 }
 
+SHORT CTitledTableAutomation::GetRepeatCount()
+{
+    return m_table.withSampleIds("GetRepeatCount", 0,
+                                 [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
+}
+
 } // namespace PhotoTbl

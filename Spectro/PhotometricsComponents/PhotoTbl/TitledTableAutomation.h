@@ -30,6 +30,8 @@ public:
     void SetStepValue(SHORT step) override;
     // The Auto Fill switch; before the first measurement the automatic IDs are filled in anew.
     void SetAutoFillSelected(BOOL on) override;
+    // The sample-ID column's repetition count.
+    virtual SHORT GetRepeatCount();
     // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
 

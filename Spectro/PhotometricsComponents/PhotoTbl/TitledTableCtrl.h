@@ -142,7 +142,6 @@ public:
     HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
 
     // The sample-ID column's repetition count (TitledTableSamples.cpp).
-    SHORT GetRepeatCount();
     // The client area, less the grid's header row where the kind says so; FALSE without a grid.
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     void GetSecureObjectName(QString& name) const override;

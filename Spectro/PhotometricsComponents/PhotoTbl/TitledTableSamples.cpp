@@ -25,12 +25,6 @@ CSampleIDColNode* sampleIds(const CPhotoTblCtrl& table)
 
 } // namespace
 
-SHORT CTitledTableCtrl::GetRepeatCount()
-{
-    return withSampleIds("GetRepeatCount", 0,
-                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
-}
-
 bool CTitledSampleRows::FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column,
                                       short& row) const
 {

@@ -32,7 +32,7 @@ public:
     // A new stem renames the set's automatic IDs from the row after the rows read.
     void SetDefaultSampleIDName(const QString& name);
     // An empty table takes the sample-ID column's repeat count as its own.
-    SHORT GetRepeatCount();
+    SHORT GetRepeatCount() override;
     // Taken only before the first measurement; the control is modified either way.
     void SetRepeatCount(SHORT count);
     BOOL GetUpDatePage() const { return TRUE; }

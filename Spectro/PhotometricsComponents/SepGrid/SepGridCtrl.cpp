@@ -96,7 +96,13 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
     Parts().placement = std::move(columns);
 }
 
-CSepGridCtrl::~CSepGridCtrl() = default;
+CSepGridCtrl::~CSepGridCtrl()
+{
+    // The table's own parts answer for it until its members are gone: an open cell editor that the
+    // closing window's focus change would store goes now, while they are all there.
+    if (CTblGrid* grid = Grid())
+        grid->DiscardOpenEditor();
+}
 
 // ---- row kinds ----
 

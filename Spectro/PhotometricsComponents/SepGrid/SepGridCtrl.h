@@ -95,8 +95,6 @@ public:
     void ClearTable();
 
     // ---- storage (the steps are its storage part's, SepGridStorage.h) ----
-    // Yes without a question (clearing the flag) after AutoSaving(TRUE); otherwise asks.
-    int AskContinueWithIncompleteSet();
 
     // The framework's steps its parts take as the control does.
     using CTitledTableCtrl::m_bRenaming;

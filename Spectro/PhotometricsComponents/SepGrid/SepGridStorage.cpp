@@ -165,7 +165,7 @@ HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
         const short last = m_sepTable.SepRows().LastTypedRow();
         if (gridRows > 0) {
             const bool complete = last >= 1 && m_sepTable.Sep().IsSepResultRow(last);
-            if (!complete && last >= 1 && m_sepTable.AskContinueWithIncompleteSet() == IDNO)
+            if (!complete && last >= 1 && askContinueWithIncompleteSet() == IDNO)
                 return hr = E_ABORT;
             ResetSaveState();
             if (last < 1) {
@@ -216,10 +216,10 @@ HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
 
 // ---- the table's question ----
 
-int CSepGridCtrl::AskContinueWithIncompleteSet()
+int CSepGridStorage::askContinueWithIncompleteSet()
 {
-    if (TitledAutomation().IsAutoSaving()) {
-        TitledAutomation().AutoSaving(FALSE);
+    if (m_sepTable.TitledAutomation().IsAutoSaving()) {
+        m_sepTable.TitledAutomation().AutoSaving(FALSE);
         return IDYES;
     }
     TevUtil::Message m;

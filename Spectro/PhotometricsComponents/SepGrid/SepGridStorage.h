@@ -30,6 +30,9 @@ public:
 private:
     // After a load: equation cells never computed stay empty, as they were shown.
     void showUncomputedCellsEmpty();
+    // Whether an incomplete set is saved: yes without a question (clearing the flag) after
+    // AutoSaving(TRUE); otherwise the user is asked.
+    int askContinueWithIncompleteSet();
 
     CSepGridCtrl& m_sepTable;
 };

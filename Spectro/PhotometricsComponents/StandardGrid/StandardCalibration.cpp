@@ -83,11 +83,11 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
         const CTableCalibrationData earlier = t.Model().Calibration();
         const int oldType = earlier.m_nCalibrationType;
         const int type = record.m_nCalibrationType;
-        t.UpdateConcColWithMeasurementUnits(record.m_strUnits);
+        t.Placement().UpdateConcColWithMeasurementUnits(record.m_strUnits);
 
         if (type == kKFactor || type == kRawData) {
             if (type == kKFactor && update)
-                t.ReportCalibrationChanges(record, earlier);
+                t.History().ReportCalibrationChanges(record, earlier);
             PhotoTbl::CopyCalibrationData(t, record);
             t.EntryState().SetCurveColumnName(curve);
             if (!update)
@@ -108,7 +108,7 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
             for (const auto& column : t.Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()); w && !w->m_bDeleted) {
                     if (update)
-                        t.ReportCalibrationChanges(record, w->m_calibration);
+                        t.History().ReportCalibrationChanges(record, w->m_calibration);
                     w->m_calibration = record;
                     changed = true;
                 }

@@ -20,6 +20,8 @@ public:
 
     // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
     void ClearAllData(BOOL keepBlank) override;
+    // The sample-ID column's repetition count; the pages hear of it.
+    void SetRepeatCount(SHORT count);
 
     QString GetDefaultSampleIDName();
     // A new stem renames the automatic IDs of unmeasured standards; with a measured one the next

@@ -109,7 +109,13 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
     Parts().placement = std::make_unique<CStandardColumnPlacement>(*this);
 }
 
-CStandardGridCtrl::~CStandardGridCtrl() = default;
+CStandardGridCtrl::~CStandardGridCtrl()
+{
+    // The table's own parts answer for it until its members are gone: an open cell editor that the
+    // closing window's focus change would store goes now, while they are all there.
+    if (CTblGrid* grid = Grid())
+        grid->DiscardOpenEditor();
+}
 
 CStandardRowOperations::CStandardRowOperations(CStandardGridCtrl& table)
     : CTableRowOperations(table), m_table(table)
@@ -121,12 +127,12 @@ void CStandardRowOperations::ClearAllRows()
     m_table.OwnAutomation().ClearAllData(FALSE);
 }
 
-void CStandardGridCtrl::SetRepeatCount(SHORT count)
+void CStandardGridAutomation::SetRepeatCount(SHORT count)
 {
-    withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
-        Automation().SetSampleRepetitionsCnt(count);
-        Presentation().NotifyPagesChanged();
-        tableModified();
+    m_table.withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
+        SetSampleRepetitionsCnt(count);
+        m_table.Presentation().NotifyPagesChanged();
+        m_table.tableModified();
     });
 }
 

@@ -59,7 +59,6 @@ public:
     // The own members' part, which the rows of the own dispatch table call.
     CStandardGridAutomation& OwnAutomation() { return *m_ownAutomation; }
     // The repetition count of the sample-ID column; the pages hear of it.
-    void SetRepeatCount(SHORT count);
 
     // The framework's steps the table's parts take as the table does.
     using CTitledTableCtrl::m_bRenaming;

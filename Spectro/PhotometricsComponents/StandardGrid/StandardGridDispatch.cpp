@@ -22,7 +22,8 @@ const CStandardGridCtrl::OwnDispatchTable& CStandardGridCtrl::ownDispatchTable()
             DISPID_STD_DATAACQUIREDSETTING, "DataAcquiredSetting"),
         T::partProperty<part, &A::GetInitialFactorValue, &A::SetInitialFactorValue>(
             DISPID_STD_INITIALFACTORVALUE, "InitialFactorValue"),
-        T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_STD_REPEATCOUNT, "RepeatCount"),
+        T::partProperty<&C::OwnAutomation, &A::GetRepeatCount, &A::SetRepeatCount>(DISPID_STD_REPEATCOUNT,
+                                                                              "RepeatCount"),
         T::partProperty<&C::TitledAutomation, &W::GetShowRepeatsMember, &W::SetShowRepeatsMember>(
             DISPID_STD_SHOWREPEATS, "ShowRepeats"),
         T::partProperty<&C::TitledAutomation, &W::GetStandardDistribution, &W::SetStandardDistribution>(

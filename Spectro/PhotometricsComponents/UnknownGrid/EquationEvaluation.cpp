@@ -399,7 +399,7 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
         const CTableCalibrationData earlier = m_table.Model().Calibration();
         const int type = record.m_nCalibrationType;
         const QString curve = CurveColumnOfRecord(m_table.Model(), record);
-        m_table.UpdateConcColWithMeasurementUnits(record.m_strUnits);
+        m_table.Placement().UpdateConcColWithMeasurementUnits(record.m_strUnits);
         if (type == CTableCalibrationData::kRawDataType) {
             const QString oldCurve = m_table.EntryState().GetCurveColumnName();
             CopyCalibrationData(m_table, record);
@@ -427,7 +427,7 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
         m_table.Placement().ShowColumnByName(m_table.Automation().GetConcColName());
         if (type == CTableCalibrationData::kKFactorType && changed && hadCurve &&
             earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
-            m_table.ReportCalibrationChanges(record, earlier);
+            m_table.History().ReportCalibrationChanges(record, earlier);
         else if (type == CTableCalibrationData::kKFactorType)
             m_table.History().Send(historyAdded, curve,
                                    QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),

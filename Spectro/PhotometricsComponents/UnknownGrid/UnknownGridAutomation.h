@@ -30,6 +30,11 @@ public:
     // The names of the wavelength columns that are not deleted, less those of external data sets
     // (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
+    // The sample-ID column's repetition count; the list is updated and the table modified.
+    void SetRepeatCount(SHORT count);
+    // The settings page's bound property: always TRUE; a write tells the page.
+    BOOL GetUpdateUnkPage() { return TRUE; }
+    void SetUpdateUnkPage(BOOL);
     // Deletes the sample rows; keepBlank keeps a blank that stands in row 1 with its reading.
     void ClearAllData(BOOL keepBlank) override;
 

@@ -91,7 +91,13 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
     Parts().placement = std::make_unique<CUnknownColumnPlacement>(*this);
 }
 
-CUnknownGridCtrl::~CUnknownGridCtrl() = default;
+CUnknownGridCtrl::~CUnknownGridCtrl()
+{
+    // The table's own parts answer for it until its members are gone: an open cell editor that the
+    // closing window's focus change would store goes now, while they are all there.
+    if (CTblGrid* grid = Grid())
+        grid->DiscardOpenEditor();
+}
 
 CUnknownUndo::CUnknownUndo(CUnknownGridCtrl& table) : CTableUndo(table), m_table(table) {}
 

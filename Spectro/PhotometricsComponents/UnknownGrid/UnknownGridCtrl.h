@@ -54,9 +54,6 @@ public:
     CResultColumns& Results() { return m_results; }
     CStatisticsRows& StatisticsRows() { return m_statistics; }
 
-    void SetRepeatCount(SHORT count);
-    BOOL GetUpdateUnkPage() { return TRUE; }
-    void SetUpdateUnkPage(BOOL) { SettingsPageChanged(); }
 
     // Column kinds of the result columns (the equation column's kind field).
     enum ResultKind : short {
@@ -94,9 +91,6 @@ public:
     // ---- saving and loading (the steps are its storage part's, UnknownGridStorage.h) ----
     // The framework's write; statistics inputs refreshed first.
     HRESULT WriteToStg(IStorage* storage);
-    // Trailing samples to drop before a normal save: how many are kept (position); TRUE when some
-    // are dropped, FALSE when none are or the user declined (result E_ABORT).
-    BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
 

@@ -24,12 +24,14 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
             DISPID_UNK_DATAACQUIREDSETTING, "DataAcquiredSetting"),
         T::partProperty<&C::UnknownAutomation, &A::GetInitialFactorValue, &A::SetInitialFactorValue>(
             DISPID_UNK_INITIALFACTORVALUE, "InitialFactorValue"),
-        T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_UNK_REPEATCOUNT, "RepeatCount"),
+        T::partProperty<&C::UnknownAutomation, &A::GetRepeatCount, &A::SetRepeatCount>(DISPID_UNK_REPEATCOUNT,
+                                                                                  "RepeatCount"),
         T::partProperty<&C::TitledAutomation, &W::GetShowRepeatsMember, &W::SetShowRepeatsMember>(
             DISPID_UNK_SHOWREPEATS, "ShowRepeats"),
         T::partProperty<&C::TitledAutomation, &W::GetStandardDistribution, &W::SetStandardDistribution>(
             DISPID_UNK_STANDARDDISTRIBUTION, "StandardDistribution"),
-        T::property<&C::GetUpdateUnkPage, &C::SetUpdateUnkPage>(DISPID_UNK_UPDATEUNKPAGE, "UpdateUnkPage"),
+        T::partProperty<&C::UnknownAutomation, &A::GetUpdateUnkPage, &A::SetUpdateUnkPage>(
+            DISPID_UNK_UPDATEUNKPAGE, "UpdateUnkPage"),
         T::partMethod<&C::TitledAutomation, &W::SetTableActive>(DISPID_UNK_SETTABLEACTIVE, "SetTableActive"),
         T::partMethod<&C::TitledAutomation, &W::GetTableActive>(DISPID_UNK_GETTABLEACTIVE, "GetTableActive"),
         T::partMethod<&C::Results, &R::AddPassFailColumn>(DISPID_UNK_ADDPASSFAILCOLUMN, "AddPassFailColumn"),

@@ -14,13 +14,18 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CUnknownGridCtrl::SetRepeatCount(SHORT count)
+void CUnknownGridAutomation::SetRepeatCount(SHORT count)
 {
-    withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
-        Automation().SetSampleRepetitionsCnt(count);
-        emit BoundPropertyChanged(DISPID_UPDATELIST);
-        MarkModified();
+    m_table.withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
+        SetSampleRepetitionsCnt(count);
+        emit m_table.BoundPropertyChanged(DISPID_UPDATELIST);
+        m_table.MarkModified();
     });
+}
+
+void CUnknownGridAutomation::SetUpdateUnkPage(BOOL)
+{
+    m_table.SettingsPageChanged();
 }
 
 

@@ -31,31 +31,6 @@ using TevGrid::ROWCOL;
 
 // ---- saving ----
 
-BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids,
-                                             HRESULT& result)
-{
-    if (count < 1 || ids.isEmpty())
-        return FALSE;
-    bool hasWavelength = false;
-    for (const auto& c : Columns())
-        hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
-    const bool readings = EntryState().GetDataAcquireMode() == 1 || hasWavelength;
-    position = std::min(count, int(ids.size()));
-    const int last = position;
-    while (position >= 1) {
-        const short row = Model().GetRowPosBySampleIdName(ids[position - 1]);
-        const bool unmeasured = readings ? SampleRows().GetSampleIDType(row) == sampleNone ||
-                                               !RepeatRows().HasAllWavelengthReadings(row)
-                                         : !Equations().IsRowComplete(row);
-        if (!unmeasured)
-            break;
-        --position;
-    }
-    if (position == last)
-        return FALSE;
-    const QString first = ids[position];
-    return first.isEmpty() || Storage().ConfirmLeavingOut(first, ids[last - 1], result);
-}
 
 HRESULT CUnknownGridCtrl::WriteToStg(IStorage* storage)
 {
@@ -68,6 +43,32 @@ HRESULT CUnknownGridCtrl::WriteToStg(IStorage* storage)
 CUnknownGridStorage::CUnknownGridStorage(CUnknownGridCtrl& table)
     : CTableStorage(table), m_unknown(table), m_postAnalysis(table)
 {
+}
+
+BOOL CUnknownGridStorage::confirmUnmeasuredTail(int count, int& position, const QStringList& ids,
+                                                HRESULT& result)
+{
+    if (count < 1 || ids.isEmpty())
+        return FALSE;
+    bool hasWavelength = false;
+    for (const auto& c : m_unknown.Columns())
+        hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
+    const bool readings = m_unknown.EntryState().GetDataAcquireMode() == 1 || hasWavelength;
+    position = std::min(count, int(ids.size()));
+    const int last = position;
+    while (position >= 1) {
+        const short row = m_unknown.Model().GetRowPosBySampleIdName(ids[position - 1]);
+        const bool unmeasured = readings ? m_unknown.SampleRows().GetSampleIDType(row) == sampleNone ||
+                                               !m_unknown.RepeatRows().HasAllWavelengthReadings(row)
+                                         : !m_unknown.Equations().IsRowComplete(row);
+        if (!unmeasured)
+            break;
+        --position;
+    }
+    if (position == last)
+        return FALSE;
+    const QString first = ids[position];
+    return first.isEmpty() || ConfirmLeavingOut(first, ids[last - 1], result);
 }
 
 HRESULT CUnknownGridStorage::SaveToStorage(IStorage* storage, BOOL)
@@ -114,7 +115,7 @@ HRESULT CUnknownGridStorage::SaveToStorage(IStorage* storage, BOOL)
         int kept = 0;
         HRESULT result = S_OK;
         const BOOL drop = m_unknown.RepeatState().m_nRepetitionCount < 2
-                              ? m_unknown.ConfirmUnmeasuredTail(count, kept, ids, result)
+                              ? confirmUnmeasuredTail(count, kept, ids, result)
                               : ConfirmUnmeasuredSamples(count, kept, ids, result);
         if (result == E_ABORT)
             return E_ABORT;

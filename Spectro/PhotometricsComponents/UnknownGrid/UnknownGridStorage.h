@@ -30,6 +30,10 @@ public:
 private:
     // After a data file with repeats: the stem, names and number of a group still being read.
     void rebuildRepeatState();
+    // Trailing samples to drop before a normal save without repeats: how many are kept
+    // (position); TRUE when some are dropped, FALSE when none are or the user declined (result
+    // E_ABORT).
+    BOOL confirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
 
     CUnknownGridCtrl& m_unknown;
     CPostAnalysisRows m_postAnalysis;

@@ -54,11 +54,11 @@ TEST_F(TableDisplay, AUnitGoesIntoTheConcentrationDescriptionOnce)
     UndoableTable<> t;
     CColumnNode* conc = t->Model().FindColumnByType(colConcentration);
     ASSERT_EQ(conc->m_strDescription, QStringLiteral("Indicates concentration of sample."));
-    t->UpdateConcColWithMeasurementUnits(QString());
+    t->Placement().UpdateConcColWithMeasurementUnits(QString());
     EXPECT_EQ(conc->m_strDescription, QStringLiteral("Indicates concentration of sample."));
-    t->UpdateConcColWithMeasurementUnits(QStringLiteral("mg/l"));
+    t->Placement().UpdateConcColWithMeasurementUnits(QStringLiteral("mg/l"));
     EXPECT_EQ(conc->m_strDescription, QStringLiteral("Indicates concentration of sample.\nUnits: mg/l"));
-    t->UpdateConcColWithMeasurementUnits(QStringLiteral("ppm"));
+    t->Placement().UpdateConcColWithMeasurementUnits(QStringLiteral("ppm"));
     EXPECT_EQ(conc->m_strDescription, QStringLiteral("Indicates concentration of sample.\nUnits: ppm"));
 }
 

@@ -180,7 +180,7 @@ std::unique_ptr<Held> standardsTable()
     t->EntryState().SetCurveColumnName(kA500);
     addEquation(t, QStringLiteral("E1"), QStringLiteral("(A500*2)"), kA500);
     EXPECT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F1"), TRUE), 0);
-    t->SetRepeatCount(2);
+    t->OwnAutomation().SetRepeatCount(2);
     t->TitledAutomation().SetStandardDistribution(1);
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
@@ -208,7 +208,7 @@ std::unique_ptr<Held> unknownTable()
     t->Automation().DoBlanks(1);
     EXPECT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     EXPECT_EQ(read(t, kA260, QStringLiteral("Blank1"), 0.05, "B"), 0);
-    t->SetRepeatCount(3);
+    t->UnknownAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(1);
     EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     for (double v : {0.45, 0.55, 0.50})

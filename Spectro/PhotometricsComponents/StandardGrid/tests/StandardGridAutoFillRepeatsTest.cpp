@@ -32,7 +32,7 @@ QStringList gridIds(const Table& t)
 void repeats(Table& t, SHORT distribution, BOOL autoFill)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(distribution);
     t->OwnAutomation().SetInitialFactorValue(2.0);
     if (autoFill)
@@ -206,7 +206,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetRepeatCount(c.repeatCount);
+        t->OwnAutomation().SetRepeatCount(c.repeatCount);
         t->TitledAutomation().SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
             ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
@@ -255,7 +255,7 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         t.addCurveWavelength(QStringLiteral("A500"));
         t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
-        t->SetRepeatCount(c.repeatCount);
+        t->OwnAutomation().SetRepeatCount(c.repeatCount);
         t->TitledAutomation().SetStandardDistribution(0);
         const int a500 = t->Model().GetColumnTblPos(QStringLiteral("A500"));
         const int conc = t->Model().GetConcColumnTblPos();
@@ -355,7 +355,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
         ASSERT_EQ(control->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0),
                   0);
         control->EntryState().SetCurveColumnName(QStringLiteral("A500"));
-        control->SetRepeatCount(c.repeatCount);
+        control->OwnAutomation().SetRepeatCount(c.repeatCount);
         control->TitledAutomation().SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
             ASSERT_EQ(control->Automation().AddRow(QLatin1String(id)), 0);

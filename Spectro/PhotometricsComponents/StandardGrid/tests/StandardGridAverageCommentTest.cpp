@@ -28,7 +28,7 @@ TEST(StandardGridAverageComment, ReadAndTypedRepeatsGiveTheTablesComment)
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         ASSERT_EQ(t->Automation().SetDataAcquireMode(c.instrument), 0);
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int a500 = t->Model().GetColumnTblPos(QStringLiteral("A500"));
         const int conc = t->Model().GetConcColumnTblPos();

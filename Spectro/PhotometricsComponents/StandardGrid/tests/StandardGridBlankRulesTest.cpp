@@ -86,7 +86,7 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
         t.addCurveWavelength(QStringLiteral("A500"));
         t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->Automation().DoBlanks(c.blanks);
-        t->SetRepeatCount(3);
+        t->OwnAutomation().SetRepeatCount(3);
         QSignalSpy added(t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         for (double v : {0.04, 0.05, 0.06})
@@ -119,7 +119,7 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
     t.addCurveWavelength(QStringLiteral("A500"));
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     for (double v : {0.04, 0.05, 0.06})
         readA500(t, "Blank1", v, "B");

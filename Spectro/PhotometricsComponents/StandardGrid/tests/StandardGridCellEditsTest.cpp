@@ -192,7 +192,7 @@ void typedRepeats(Table& t, short statistics = 0)
 {
     withMethod(t);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(statistics);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     edit(t, 1, t->Model().GetConcColumnTblPos(), QStringLiteral("2"));
@@ -310,7 +310,7 @@ TEST(StandardGridCellEdits, ATypedReadingOfARepeatedStandardNeedsItsConcentratio
         Table t;
         withMethod(t);
         ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
         const int conc = t->Model().GetConcColumnTblPos();

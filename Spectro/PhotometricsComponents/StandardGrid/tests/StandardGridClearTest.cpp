@@ -57,7 +57,7 @@ TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     t->Automation().SetDataAcquireMode(FALSE);
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
     ASSERT_EQ(t->SampleRows().GetSampleIDType(1), PhotoTbl::sampleRepeat);

@@ -130,7 +130,7 @@ TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRo
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetRepeatCount(3);
+        t->OwnAutomation().SetRepeatCount(3);
         t->TitledAutomation().SetStandardDistribution(c.distribution);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (double v : {0.100, 0.110, 0.120})

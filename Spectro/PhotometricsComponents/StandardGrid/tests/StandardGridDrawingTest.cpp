@@ -16,7 +16,7 @@ using StandardGridTest::number;
 void fill(Table& t)
 {
     t.addWavelength(QStringLiteral("A500"));
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     for (double v : {0.100, 0.110, 0.120})
         t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),

@@ -90,7 +90,7 @@ TEST(StandardGridEntryRows, ATableReadBackOffersTheStandardTheMeasuredOneOffered
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         standards(t, {"Std_1", "Std_2", "Std_3"});
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         double value = 0.1;
         for (const QString& id : c.read)
             ASSERT_EQ(read(t, id, value += 0.1), 0);
@@ -154,7 +154,7 @@ TEST(StandardGridEntryRows, ACompleteRowKeepsItsIdUnderAutomaticIdsOrRepeats)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         standards(t, {"Std_1", "Std_2"});
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         t->Automation().SetAutoFillSelected(c.autoFill);
         // Before any reading every ID can be typed over.
         EXPECT_FALSE(readOnly(t, 1, 1));

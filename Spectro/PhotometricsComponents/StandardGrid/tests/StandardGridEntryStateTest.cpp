@@ -24,7 +24,7 @@ TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     t->OwnAutomation().SetInitialFactorValue(0.5);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     // New rows would take 1.0 from here on: the repeats' 0.5 comes from the standard's row.

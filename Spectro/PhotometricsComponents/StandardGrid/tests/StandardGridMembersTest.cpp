@@ -199,8 +199,8 @@ TEST(StandardGridMembers, MeasuringModeAndRowTypes)
         EXPECT_EQ(CStandardGridCtrl::ExpandSampleTypeCode(QLatin1String(code)), QLatin1String(text)) << code;
     EXPECT_EQ(t->Words().GetNewRowTypeText(), QStringLiteral("Standard"));
     EXPECT_EQ(t->Words().GetRepeatTypeText(), QStringLiteral("Std-Repeat"));
-    t->SetRepeatCount(3);
-    EXPECT_EQ(t->GetRepeatCount(), 3);
+    t->OwnAutomation().SetRepeatCount(3);
+    EXPECT_EQ(t->OwnAutomation().GetRepeatCount(), 3);
     EXPECT_EQ(t->Words().GetNewRowTypeText(), QStringLiteral("Std-Repeat"));
 }
 

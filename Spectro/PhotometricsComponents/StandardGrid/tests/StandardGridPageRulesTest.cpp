@@ -215,7 +215,7 @@ TEST_F(StandardGridPageRules, StatisticsChoiceIsOfferedWithRepeatsAndLockedOnceM
         SCOPED_TRACE(c.what);
         Table t;
         t.addWavelength(QStringLiteral("A500"));
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         t->SetHaveMeasurement(c.measured);
         General g(t.control);
@@ -239,7 +239,7 @@ TEST_F(StandardGridPageRules, AfterTheFirstMeasurementStatisticsStayLockedWhenRe
     General g(t.control);
     ASSERT_TRUE(statistics(g)->isHidden());
     // The table reports that its pages need an update; the open page reloads.
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     EXPECT_FALSE(statistics(g)->isHidden());
     EXPECT_EQ(qobject_cast<QLabel*>(g.page->Control(Id::IDC_REPEAT_COUNT))->text(), QStringLiteral("3"));
     EXPECT_FALSE(statistics(g)->isEnabled());
@@ -250,7 +250,7 @@ TEST_F(StandardGridPageRules, ShowRepeatsNeedsAnAverageRow)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    t->SetRepeatCount(2);
+    t->OwnAutomation().SetRepeatCount(2);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     General g(t.control);
     QCheckBox* showRepeats = check(g.page, Id::IDC_SHOW_REPEATS);
@@ -266,7 +266,7 @@ TEST_F(StandardGridPageRules, ShowRepeatsNeedsAnAverageRow)
 TEST_F(StandardGridPageRules, GeneralPageReloadsWhenTheTableChangesItsStatisticsSetting)
 {
     Table t;
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     General g(t.control);
     ASSERT_EQ(statistics(g)->currentText(), QStringLiteral("NONE"));
     const struct {
@@ -332,7 +332,7 @@ TEST_F(StandardGridPageRules, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButSt
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         // The page offers the stem of the last standard; another stem is checked against the rows.
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
@@ -483,7 +483,7 @@ TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
     t->Automation().SetAutoFillSelected(TRUE);
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     {
         General g(t.control);
         ASSERT_EQ(statistics(g)->currentIndex(), 0);
@@ -507,7 +507,7 @@ TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
         EXPECT_EQ(t->Automation().GetStepValue(), 4);
         EXPECT_EQ(t->TitledAutomation().GetStandardDistribution(), 1);
         EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), QStringLiteral("Cal"));
-        EXPECT_EQ(t->GetRepeatCount(), 3);
+        EXPECT_EQ(t->OwnAutomation().GetRepeatCount(), 3);
         EXPECT_EQ(g.ref->IsPageDirty(), S_FALSE);
     }
     Factor f(t.control);

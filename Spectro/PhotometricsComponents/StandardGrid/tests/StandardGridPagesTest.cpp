@@ -141,7 +141,7 @@ using GeneralId = CStandardGridPropPage::ControlId;
 TEST_F(StandardGridPages, GeneralPageShowsTheTablesSettings)
 {
     Table t;
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(1);
     General g(t.control);
     EXPECT_EQ(g.page->windowTitle(), QStringLiteral("General"));
@@ -174,7 +174,7 @@ TEST_F(StandardGridPages, StatisticsStayClosedAfterTheFirstMeasurement)
                                       number(500.0), number(0.2), QStringLiteral("10:00:00"),
                                       QStringLiteral("2026-12-14"));
     ASSERT_TRUE(t->Automation().HaveMeasuredData());
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     General g(t.control);
     auto* statistics = qobject_cast<QComboBox*>(g.page->Control(GeneralId::IDC_STATISTICS));
     EXPECT_FALSE(statistics->isEnabled());

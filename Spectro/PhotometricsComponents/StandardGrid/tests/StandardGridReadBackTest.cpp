@@ -104,7 +104,7 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         Table t;
         t.addWavelength(kA);
         t->EntryState().SetCurveColumnName(kA);
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         t->TitledAutomation().SetStandardDistribution(c.statistics);
         if (QString::fromLatin1(c.name).contains(QLatin1String("blanks measured"))) {
             t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
@@ -165,7 +165,7 @@ TEST(StandardGridReadBack, AStandardsOwnRowTakesItsTypedConcentration)
         t.addWavelength(kA);
         t->EntryState().SetCurveColumnName(kA);
         ASSERT_EQ(t->Automation().SetDataAcquireMode(c.instrument), 0);
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int conc = t->Model().GetConcColumnTblPos();
         ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(conc), QStringLiteral("2")));
@@ -290,7 +290,7 @@ TEST(StandardGridReadBack, ATypedRepeatedStandardReadsBackAsShown)
     t.addWavelength(kA);
     t->EntryState().SetCurveColumnName(kA);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(1);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("2")));

@@ -32,7 +32,7 @@ TEST(StandardGridReadings, ThreeRepeatsAndTheirAverage)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
     for (double v : {0.100, 0.110, 0.120})
@@ -69,7 +69,7 @@ TEST(StandardGridReadings, EventsOfSingleReadings)
         SCOPED_TRACE(c.name);
         Table t;
         t.addWavelength(QStringLiteral("A500"));
-        t->SetRepeatCount(SHORT(c.repeats));
+        t->OwnAutomation().SetRepeatCount(SHORT(c.repeats));
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
         EXPECT_EQ(read(t, QStringLiteral("Std_1"), c.value, c.type), 0);
@@ -159,7 +159,7 @@ TEST(StandardGridReadings, OnlyAValidAverageOfStandardsIsReported)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(QStringLiteral("A500"));
-        t->SetRepeatCount(3);
+        t->OwnAutomation().SetRepeatCount(3);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
         for (double v : {0.100, c.second, 0.120})

@@ -34,7 +34,7 @@ QStringList shownIds(const Table& t)
 void fill(Table& t, SHORT distribution)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
-    t->SetRepeatCount(3);
+    t->OwnAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(distribution);
     const std::pair<const char*, int> sets[] = {{"Std_1", 3}, {"Std_2", 3}, {"Std_3", 2}};
     double v = 0.1;

@@ -35,7 +35,7 @@ TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColum
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         t->TitledAutomation().SetStandardDistribution(c.repeats > 1 ? 1 : 0);
         t->OwnAutomation().SetInitialFactorValue(2.0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
@@ -76,7 +76,7 @@ TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmpties
     {
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
-        t->SetRepeatCount(3);
+        t->OwnAutomation().SetRepeatCount(3);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_4")), 0);
         for (double v : {0.1, 0.11, 0.12})
             readA500(t, QStringLiteral("Std_4"), v);

@@ -89,7 +89,7 @@ TEST(StandardGridScriptedHost, ThreeRepeatsReadByIdGiveTheirAverageAndOneEvent)
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         put(t, DISPID_STD_REPEATCOUNT, Variant::fromLong(3));
-        ASSERT_EQ(t->GetRepeatCount(), 3);
+        ASSERT_EQ(t->OwnAutomation().GetRepeatCount(), 3);
         EXPECT_EQ(call(t, PhotoTbl::DISPID_ADDROW, {text("Std_1")}), 0);
         QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
         for (double v : {0.100, 0.110, c.third})

@@ -168,7 +168,7 @@ TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->SetRepeatCount(c.repeats);
+        t->OwnAutomation().SetRepeatCount(c.repeats);
         t->Automation().AddCalcCurveParams(record(c.calibration));
         for (const char* id : {"Std_1", "Std_2"}) {
             ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
@@ -269,7 +269,7 @@ TEST(StandardGridStorage, AFailedTemplateWriteLeavesTheTableAsItWas)
     t.control->Release();
     t.control = exposed;
     t.addWavelength(kA);
-    t->SetRepeatCount(2);
+    t->OwnAutomation().SetRepeatCount(2);
     for (const char* id : {"Std_1", "Std_2"}) {
         ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         for (double v : {0.1, 0.2})

@@ -37,7 +37,7 @@ TEST(UnknownGridAutoIds, WithRepeatsTheNextIdWaitsForTheGroup)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(QStringLiteral("A"));
-        t->SetRepeatCount(c.repeats);
+        t->UnknownAutomation().SetRepeatCount(c.repeats);
         t->TitledAutomation().SetStandardDistribution(c.distribution);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         t->Automation().SetAutoFillSelected(TRUE);

@@ -111,7 +111,7 @@ TEST(UnknownGridClear, NewCalibrationSettingsReachTheHistoryWithTheirEarlierValu
     before.m_dKFactor0 = 1.0;
     after.m_dKFactor0 = 2.0;
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
-    t->ReportCalibrationChanges(after, before);
+    t->History().ReportCalibrationChanges(after, before);
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history[0][0].toString(),
               QStringLiteral("Sample - Modified Calib. Param. K Factor0 [1.000]->[2.000]"));
@@ -139,7 +139,7 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
         ASSERT_EQ(
             t->Automation().AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()),
             0);
-        t->SetRepeatCount(2);
+        t->UnknownAutomation().SetRepeatCount(2);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S"), 0.5); // one repeat of two
         t->Automation().ClearAllData(keepBlank);

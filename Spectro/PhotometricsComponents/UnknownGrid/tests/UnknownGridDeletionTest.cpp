@@ -238,7 +238,7 @@ TEST(UnknownGridDeletion, ABlankAmongRepeatsIsDeletedAlone)
     t.addWavelength(kA);
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
-    t->SetRepeatCount(2);
+    t->UnknownAutomation().SetRepeatCount(2);
     for (const char* id : {"B", "S"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(kA, QStringLiteral("B"), 0.1, "B");

@@ -159,7 +159,7 @@ TEST(UnknownGridEvaluation, WholeColumnsSkipResultAndBlankRows)
     t.addWavelength(kA);
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
-    t->SetRepeatCount(2);
+    t->UnknownAutomation().SetRepeatCount(2);
     t->TitledAutomation().SetStandardDistribution(0);
     for (const char* id : {"B", "S"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
@@ -218,7 +218,7 @@ TEST(UnknownGridEvaluation, StatisticsOverAveragesFollowExclusions)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    t->SetRepeatCount(2);
+    t->UnknownAutomation().SetRepeatCount(2);
     for (const char* id : {"S", "T"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     for (double v : {0.1, 0.3})
@@ -248,7 +248,7 @@ TEST(UnknownGridEvaluation, RowStates)
     t.addWavelength(QStringLiteral("Ext"));
     t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind =
         CUnknownGridCtrl::kindExternalData;
-    t->SetRepeatCount(2);
+    t->UnknownAutomation().SetRepeatCount(2);
     for (const char* id : {"S", "T"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     for (double v : {0.1, 0.3})

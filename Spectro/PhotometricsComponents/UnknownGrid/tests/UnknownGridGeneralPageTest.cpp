@@ -49,7 +49,7 @@ TEST_F(UnknownGridGeneralPage, RepeatCountDecidesWhetherStatisticsAndShowRepeats
     for (const auto& c : cases) {
         SCOPED_TRACE(c.repeats);
         Table t;
-        t->SetRepeatCount(c.repeats);
+        t->UnknownAutomation().SetRepeatCount(c.repeats);
         General g(t.control);
         for (int id : {Id::IDC_STATISTICS_LABEL, Id::IDC_STATISTICS, Id::IDC_SHOW_REPEATS})
             EXPECT_EQ(!g.page->Control(id)->isHidden(), c.offered) << id;
@@ -135,7 +135,7 @@ TEST_F(UnknownGridGeneralPage, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButS
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         prepareAutoFill(t, false);
-        t->SetRepeatCount(c.repeats);
+        t->UnknownAutomation().SetRepeatCount(c.repeats);
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
         t->Automation().SetAutoFillSelected(TRUE);
         const QString stem = t->RowOperations().GetAutoSampleName();
@@ -223,7 +223,7 @@ TEST_F(UnknownGridGeneralPage, AReadingLocksAutoFillTheEditsAndStatisticsUntilIt
 {
     Table t;
     prepareAutoFill(t, true);
-    t->SetRepeatCount(3);
+    t->UnknownAutomation().SetRepeatCount(3);
     General g(t.control);
     const int locked[] = {Id::IDC_AUTO_FILL, Id::IDC_STEP, Id::IDC_SAMPLE_ID, Id::IDC_STATISTICS_LABEL,
                           Id::IDC_STATISTICS};
@@ -258,7 +258,7 @@ TEST_F(UnknownGridGeneralPage, StatisticsChoiceIsLockedOnceMeasuredOrWhileARecal
         SCOPED_TRACE(c.what);
         Table t;
         t.addWavelength(QStringLiteral("A260"));
-        t->SetRepeatCount(3);
+        t->UnknownAutomation().SetRepeatCount(3);
         if (c.blankFirst) {
             t->Automation().DoBlanks(1);
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
@@ -279,7 +279,7 @@ TEST_F(UnknownGridGeneralPage, EveryValueGoesToTheTableByKeyboardAlone)
 {
     Table t;
     prepareAutoFill(t, true);
-    t->SetRepeatCount(3);
+    t->UnknownAutomation().SetRepeatCount(3);
     General g(t.control);
     auto* statistics = qobject_cast<QComboBox*>(g.page->Control(Id::IDC_STATISTICS));
     ASSERT_EQ(statistics->currentIndex(), 0);
@@ -298,7 +298,7 @@ TEST_F(UnknownGridGeneralPage, EveryValueGoesToTheTableByKeyboardAlone)
     EXPECT_EQ(g.ref->Apply(), S_OK);
     EXPECT_EQ(t->Automation().GetStepValue(), 4);
     EXPECT_EQ(t->TitledAutomation().GetStandardDistribution(), 1);
-    EXPECT_EQ(t->GetRepeatCount(), 3);
+    EXPECT_EQ(t->UnknownAutomation().GetRepeatCount(), 3);
     EXPECT_EQ(g.ref->IsPageDirty(), S_FALSE);
     Testing::saveShot(g.window.grab().toImage(), "unknowngrid-general-page");
 }

@@ -45,7 +45,7 @@ TEST(UnknownGridBlankRules, TheSpreadRowFollowsTheBlankInTransmittance)
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeTransmittance);
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t->Automation().DoBlanks(1);
-    t->SetRepeatCount(3);
+    t->UnknownAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(1); // a standard-deviation row after each average
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 50.0, "B");
@@ -82,7 +82,7 @@ TEST(UnknownGridBlankRules, BlankRepeatsOfAKFactorTableAreBlanks)
         t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->Automation().DoBlanks(1);
         t->Model().Calibration().m_nCalibrationType = calibration;
-        t->SetRepeatCount(2);
+        t->UnknownAutomation().SetRepeatCount(2);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
         EXPECT_EQ(t->Blanks().BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});

@@ -33,7 +33,7 @@ TEST(UnknownGridMemberFailure, WithoutASampleIdColumnEachMemberNamesItself)
     EXPECT_EQ(t->Automation().GetStepValue(), 0);
     EXPECT_EQ(t->Automation().GetAutoFillSelected(), FALSE);
     EXPECT_EQ(t->UnknownAutomation().GetDefaultSampleIDName(), QString());
-    t->SetRepeatCount(3);
+    t->UnknownAutomation().SetRepeatCount(3);
     ASSERT_EQ(messages.messages().size(), 4);
     const char* expected[] = {"UnkCtl: GetStepValue().", "UnkCtl: GetAutoFillSelected().",
                               "UnkCtl: GetDefaultSampleIDName().", "UnkCtl: SetRepeatCount()."};

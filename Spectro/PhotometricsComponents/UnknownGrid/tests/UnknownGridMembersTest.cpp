@@ -198,7 +198,7 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
-    t->SetRepeatCount(2);
+    t->UnknownAutomation().SetRepeatCount(2);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("User Entry"));
     EXPECT_TRUE(t->TitledAutomation().GetShowRepeatsMember());

@@ -176,7 +176,7 @@ TEST(UnknownGridNextRow, RepeatAndAverageRowsTakeTheFirstRepeatsFactor)
     t.addWavelength(QStringLiteral("A"));
     ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE), 0);
     const ROWCOL factorCol = ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("F")));
-    t->SetRepeatCount(3);
+    t->UnknownAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S"), 1.0);
     ASSERT_TRUE(t->UserEntry().ValidateCellEntry(1, short(factorCol), QStringLiteral("2")));

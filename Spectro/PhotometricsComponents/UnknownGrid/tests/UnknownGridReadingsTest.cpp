@@ -48,7 +48,7 @@ TEST(UnknownGridReadings, RepeatsThenTheirAverage)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->SetRepeatCount(3);
+    t->UnknownAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
     for (double v : {1.0, 2.0, 3.0})
@@ -70,7 +70,7 @@ TEST(UnknownGridReadings, ABlankWithRepeats)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->SetRepeatCount(2);
+    t->UnknownAutomation().SetRepeatCount(2);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     for (double v : {1.0, 3.0})
         t.read(QStringLiteral("A"), QStringLiteral("S"), v);
@@ -123,7 +123,7 @@ TEST(UnknownGridReadings, OnlyASampleAverageIsReportedAsAReading)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(QStringLiteral("A"));
-        t->SetRepeatCount(2);
+        t->UnknownAutomation().SetRepeatCount(2);
         // A sample first: a blank in the first row is read once, without repeats.
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("U")), 0);
         for (double v : {1.0, 3.0})

@@ -47,7 +47,7 @@ TEST(UnknownGridRecalc, DeletingRowsOfRepeats)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t->UserEntry().SetDataAcquireModeHelper(c.acquire);
-        t->SetRepeatCount(2);
+        t->UnknownAutomation().SetRepeatCount(2);
         for (const char* id : {"S", "T"})
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (double v : {1.0, 3.0})

@@ -34,7 +34,7 @@ TEST(UnknownGridRestore, AnAverageComesBackWithItsRepeatsAndSpreadRow)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->SetRepeatCount(2);
+    t->UnknownAutomation().SetRepeatCount(2);
     t->TitledAutomation().SetStandardDistribution(1);
     for (const char* id : {"S", "T"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);

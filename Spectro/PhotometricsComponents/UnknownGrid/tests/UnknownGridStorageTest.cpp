@@ -320,7 +320,7 @@ TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    t->SetRepeatCount(3);
+    t->UnknownAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(kA, QStringLiteral("S1"), 0.4);
     t.read(kA, QStringLiteral("S1"), 0.5);
@@ -377,7 +377,7 @@ TEST(UnknownGridStorage, ALoadedTableShowsTheTypesDatesAndTimesItWasSavedWith)
         t->Automation().DoBlanks(1);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         t.read(kA, QStringLiteral("Blank1"), 0.05, "B");
-        t->SetRepeatCount(c.repeats);
+        t->UnknownAutomation().SetRepeatCount(c.repeats);
         t->TitledAutomation().SetStandardDistribution(c.repeats > 1 ? 1 : -1);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         for (short i = 0; i < c.repeats; ++i)
@@ -507,7 +507,7 @@ TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->SetRepeatCount(2);
+        t->UnknownAutomation().SetRepeatCount(2);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         t.read(kA, QStringLiteral("S1"), 0.4);
         t.read(kA, QStringLiteral("S1"), 0.6);
@@ -690,7 +690,7 @@ TEST(UnknownGridStorage, ATemplateWithRepeatsHoldsEachSampleOnceInItsFirstRows)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    t->SetRepeatCount(2);
+    t->UnknownAutomation().SetRepeatCount(2);
     for (const char* id : {"S1", "S2"}) {
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), 0.5);

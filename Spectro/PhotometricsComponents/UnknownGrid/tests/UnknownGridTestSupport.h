@@ -56,7 +56,7 @@ public:
         control->Automation().DoBlanks(1);
         ASSERT_EQ(control->Automation().AddRow(QStringLiteral("Blank1")), 0);
         read(QStringLiteral("A260"), QStringLiteral("Blank1"), 0.05, "B");
-        control->SetRepeatCount(3);
+        control->UnknownAutomation().SetRepeatCount(3);
         control->TitledAutomation().SetStandardDistribution(1);
         ASSERT_EQ(control->Automation().AddRow(QStringLiteral("S1")), 0);
         for (double v : {0.45, 0.55, 0.50})

@@ -161,7 +161,7 @@ TEST_F(UnknownGridViewPages, ShowingThePageAgainReadsRowsAlwaysAndColumnsOnlyWit
         ASSERT_EQ(status(*page, name), QStringLiteral("Show"));
         page->hide();
         if (c.fillWhileHidden)
-            t->SetRepeatCount(1); // the table reports its columns and rows as changed
+            t->UnknownAutomation().SetRepeatCount(1); // the table reports its columns and rows as changed
         if (c.rows)
             t->SampleRows().HideSampleRow(name, FALSE);
         else
