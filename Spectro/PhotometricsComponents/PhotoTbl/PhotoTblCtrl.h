@@ -233,10 +233,10 @@ public:
     // ---- CTableUndo (the control holds it; a table changes its steps in a subclass it installs) ----
     CTableUndo& Undo() { return *m_parts.undo; }
 
-    // ---- CTableBlanks (the control holds it; a table installs its subclass with SetBlanks) ----
+    // ---- CTableBlanks (the control holds it; a table installs its subclass, Parts()) ----
     CTableBlanks& Blanks() { return *m_parts.blanks; }
 
-    // ---- CTableUserEntry (the control holds it; a table installs its subclass with SetUserEntry) ----
+    // ---- CTableUserEntry (the control holds it; a table installs its subclass, Parts()) ----
     CTableUserEntry& UserEntry() { return *m_parts.userEntry; }
     CTableEntryState& EntryState() { return m_parts.userEntry->EntryState(); }
     const CTableEntryState& EntryState() const { return m_parts.userEntry->EntryState(); }

@@ -4,7 +4,7 @@
 // reads (IEquationHost), and the curve point, weight and exclusion events of a value. It is also
 // where the host's calibration and equation settings arrive and the table recalculates. The
 // control holds it (Equations()); the steps a derived table changes are virtual members here, and
-// a table installs its own subclass of the part (CPhotoTblCtrl::SetEquations) to change them.
+// a table installs its own subclass of the part (CPhotoTblCtrl::Parts()) to change them.
 #pragma once
 
 #include "Platform/Base/Export.h"

@@ -3,7 +3,7 @@
 // table's settings, showing or hiding repeat rows ("S&how Repeats"), the automatic sample IDs
 // (the next ID after a complete row, the ID typed into an edited row) and the mark of the next
 // sample to read, and the undo of a row's deletion. The control holds it (RowOperations()); a
-// derived table changes its virtual steps in a subclass it installs (SetRowOperations); their
+// derived table changes its virtual steps in a subclass it installs (CPhotoTblCtrl::Parts()); their
 // framework forms are here.
 #pragma once
 

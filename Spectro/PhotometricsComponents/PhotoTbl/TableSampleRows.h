@@ -2,7 +2,7 @@
 // (made when missing, with the texts that a save keeps), its row number and visibility, its type,
 // which of its cells may be edited (locked once read), its read status, and deleting or restoring
 // the sample across the columns. The control holds it (SampleRows()); a derived table changes its
-// virtual steps in a subclass it installs (SetSampleRows).
+// virtual steps in a subclass it installs (CPhotoTblCtrl::Parts()).
 #pragma once
 
 #include "Platform/Base/Export.h"

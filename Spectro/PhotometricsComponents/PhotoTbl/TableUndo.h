@@ -2,7 +2,7 @@
 // text back, redo the new one), a deleted row that undo puts back into the grid, a change of a
 // range of grid rows run as one step, and dropping the table's tasks. The control holds it (Undo());
 // a derived table changes its virtual steps (PurgeDeletedColumn, ResetUndoState, RecordRowUndo) in
-// a subclass it installs (SetUndo); their framework forms are here.
+// a subclass it installs (CPhotoTblCtrl::Parts()); their framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"
