@@ -59,10 +59,12 @@ CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(ta
 
 CPhotoTblCtrl::InstallableParts::InstallableParts(CPhotoTblCtrl& table)
     : placement(std::make_unique<CTableColumnPlacement>(table)),
-      automation(std::make_unique<CTableAutomation>(table)), equations(std::make_unique<CTableEquations>(table)),
+      automation(std::make_unique<CTableAutomation>(table)),
+      equations(std::make_unique<CTableEquations>(table)),
       sampleRows(std::make_unique<CTableSampleRows>(table)),
       rowOperations(std::make_unique<CTableRowOperations>(table)),
-      repeatRows(std::make_unique<CTableRepeatRows>(table)), rowSequence(std::make_unique<CTableRowSequence>(table)),
+      repeatRows(std::make_unique<CTableRepeatRows>(table)),
+      rowSequence(std::make_unique<CTableRowSequence>(table)),
       userEntry(std::make_unique<CTableUserEntry>(table)), blanks(std::make_unique<CTableBlanks>(table)),
       undo(std::make_unique<CTableUndo>(table)), storage(std::make_unique<CTableStorage>(table)),
       history(std::make_unique<CTableHistory>(table)), words(std::make_unique<CTableWords>(table)),

@@ -221,7 +221,6 @@ public:
 
     // ---- virtual operations, in the order the tables rely on ----
 
-
     // ---- equations, calibration settings and recalculation (the steps are the part's own) ----
     CTableEquations& Equations() { return *m_parts.equations; }
     const CTableEquations& Equations() const { return *m_parts.equations; }

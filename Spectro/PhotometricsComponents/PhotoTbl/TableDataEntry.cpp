@@ -103,7 +103,8 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
             m_table.Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
-        const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.Placement().HasStatisticsColumns();
+        const bool withStatistics =
+            m_table.GetTableKind() == tableUnknown && m_table.Placement().HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
         if (written && !(withStatistics && m_table.EntryState().IsRecalculationPending())) {
             if (withStatistics && m_table.SampleRows().HasDependentRows(sampleId))

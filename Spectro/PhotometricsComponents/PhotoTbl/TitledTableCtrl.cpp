@@ -160,7 +160,6 @@ void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
     CPhotoTblCtrl::resizeEvent(event);
 }
 
-
 void CTitledTableCtrl::mousePressEvent(QMouseEvent* event)
 {
     // The grid activates the table for presses on its cells; here only the strip's count.

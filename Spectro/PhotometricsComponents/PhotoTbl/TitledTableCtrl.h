@@ -146,8 +146,6 @@ public:
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     void GetSecureObjectName(QString& name) const override;
 
-
-
     // What the table is, its texts and messages (its typed entry checks a sample ID by them).
     const TitledTableKind& Kind() const { return m_kind; }
 

@@ -49,7 +49,6 @@ public:
     SHORT GetSepSamplesCnt() const { return Sep().SampleCount(); }
     void SetSepSamplesCnt(SHORT count);
 
-
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
     // The menu stays as the framework made it.
@@ -61,7 +60,6 @@ public:
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
-
 
     // ---- columns ----
     // Column kinds of the table's own columns beside the framework's types.
@@ -106,11 +104,7 @@ public:
     using CTitledTableCtrl::withSampleIds;
 
 protected:
-
-
 private:
-
-
     CSepColumns* m_columns = nullptr; // the installed placement
     // The installed sample-row part (SampleRows()), as the table's own.
     CSepSampleRows* m_sampleRows = nullptr;

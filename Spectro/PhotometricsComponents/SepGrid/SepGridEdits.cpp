@@ -203,7 +203,8 @@ BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return TRUE;
         }
         if (m_table.RowOperations().IsAutoFillSelected()) {
-            m_table.RowSequence().AutoFillSampleIds(short(row + 1), m_table.RepeatState().m_nRepetitionCount >= 2);
+            m_table.RowSequence().AutoFillSampleIds(short(row + 1),
+                                                    m_table.RepeatState().m_nRepetitionCount >= 2);
             if (row < m_table.Grid()->GetRowCount())
                 m_table.Grid()->SetCurrentCellView(row + 1, 1);
             return TRUE;

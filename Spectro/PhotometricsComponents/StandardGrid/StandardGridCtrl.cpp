@@ -9,8 +9,8 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardColumnPlacement.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardHistory.h"
-#include "Spectro/PhotometricsComponents/StandardGrid/StandardTableWrite.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardRowSequence.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardTableWrite.h"
 
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"

@@ -23,7 +23,7 @@ const CStandardGridCtrl::OwnDispatchTable& CStandardGridCtrl::ownDispatchTable()
         T::partProperty<part, &A::GetInitialFactorValue, &A::SetInitialFactorValue>(
             DISPID_STD_INITIALFACTORVALUE, "InitialFactorValue"),
         T::partProperty<&C::OwnAutomation, &A::GetRepeatCount, &A::SetRepeatCount>(DISPID_STD_REPEATCOUNT,
-                                                                              "RepeatCount"),
+                                                                                   "RepeatCount"),
         T::partProperty<&C::TitledAutomation, &W::GetShowRepeatsMember, &W::SetShowRepeatsMember>(
             DISPID_STD_SHOWREPEATS, "ShowRepeats"),
         T::partProperty<&C::TitledAutomation, &W::GetStandardDistribution, &W::SetStandardDistribution>(

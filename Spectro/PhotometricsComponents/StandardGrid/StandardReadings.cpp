@@ -187,7 +187,8 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         m_table.Model().SetSampleType(sampleId, m_table.Words().GetSampleTypeFromText(type));
         if (m_table.RepeatState().m_nRepetitionCount < 2) {
             m_table.Grid()->AcceptRowCountToken(row);
-            if (m_table.RowOperations().IsAutoFillSelected() && m_table.RepeatRows().HasAllWavelengthReadings(row))
+            if (m_table.RowOperations().IsAutoFillSelected() &&
+                m_table.RepeatRows().HasAllWavelengthReadings(row))
                 m_table.RowOperations().AutoFillNextSample(sampleId, row, FALSE);
         }
         if (!blank && m_table.RepeatState().m_nRepetitionCount < 2 && m_table.EntryState().GetEventFlag())

@@ -54,7 +54,6 @@ public:
     CResultColumns& Results() { return m_results; }
     CStatisticsRows& StatisticsRows() { return m_statistics; }
 
-
     // Column kinds of the result columns (the equation column's kind field).
     enum ResultKind : short {
         kindPassFailCol = 10,
@@ -114,7 +113,6 @@ signals:
     void DoManipulate();
 
 protected:
-
 private:
     // The equations part the table installed.
     CEquationEvaluation& evaluation() { return static_cast<CEquationEvaluation&>(Equations()); }
@@ -123,7 +121,6 @@ private:
     CUnknownGridAutomation* m_automation = nullptr; // installed as the automation part
     CResultColumns m_results{*this};
     CStatisticsRows m_statistics{*this};
-
 };
 
 } // namespace UnknownGrid

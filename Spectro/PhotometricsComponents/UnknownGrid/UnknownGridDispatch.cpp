@@ -25,7 +25,7 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
         T::partProperty<&C::UnknownAutomation, &A::GetInitialFactorValue, &A::SetInitialFactorValue>(
             DISPID_UNK_INITIALFACTORVALUE, "InitialFactorValue"),
         T::partProperty<&C::UnknownAutomation, &A::GetRepeatCount, &A::SetRepeatCount>(DISPID_UNK_REPEATCOUNT,
-                                                                                  "RepeatCount"),
+                                                                                       "RepeatCount"),
         T::partProperty<&C::TitledAutomation, &W::GetShowRepeatsMember, &W::SetShowRepeatsMember>(
             DISPID_UNK_SHOWREPEATS, "ShowRepeats"),
         T::partProperty<&C::TitledAutomation, &W::GetStandardDistribution, &W::SetStandardDistribution>(

@@ -28,5 +28,4 @@ void CUnknownGridAutomation::SetUpdateUnkPage(BOOL)
     m_table.SettingsPageChanged();
 }
 
-
 } // namespace UnknownGrid

@@ -28,9 +28,7 @@ using TevGrid::ROWCOL;
 
 // ---- row states ----
 
-
 // ---- saving ----
-
 
 HRESULT CUnknownGridCtrl::WriteToStg(IStorage* storage)
 {
@@ -181,7 +179,8 @@ void CUnknownGridStorage::rebuildRepeatState()
         return;
     const auto isRepeat = [this](short row) {
         const short type = m_unknown.SampleRows().GetSampleIDType(row);
-        return (type == sampleRepeat || type == sampleBlankRepeat) && m_unknown.RepeatRows().HasAllWavelengthReadings(row);
+        return (type == sampleRepeat || type == sampleBlankRepeat) &&
+               m_unknown.RepeatRows().HasAllWavelengthReadings(row);
     };
     // The file keeps the repeat number; the group it belongs to is the run of read repeats that
     // ends the table's readings.
@@ -258,7 +257,7 @@ void CUnknownGridStorage::AfterLoad()
         if (kind == 0 && m_unknown.EntryState().GetDataAcquireMode() == 1 &&
             m_unknown.RowOperations().IsAutoFillSelected())
             m_unknown.RowSequence().AutoFillSampleIds(short(m_unknown.RepeatState().m_nCurrentEntryRow + 1),
-                                        m_unknown.RepeatState().m_nRepetitionCount > 1);
+                                                      m_unknown.RepeatState().m_nRepetitionCount > 1);
     }
     SaveState().m_nTemplateMode = -1;
 }

@@ -21,7 +21,10 @@ namespace TableAutomationTesting {
 // A table that records what the host's calls reach and whether curve events could go out then.
 class HostTable : public TestTable {
 public:
-    explicit HostTable(short kind) : TestTable(kind) { Parts().equations = std::make_unique<HostEquations>(*this); }
+    explicit HostTable(short kind) : TestTable(kind)
+    {
+        Parts().equations = std::make_unique<HostEquations>(*this);
+    }
     std::vector<int> received;
     std::vector<BOOL> eventFlagDuringRecalc;
 

@@ -260,7 +260,8 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
         RecordedTable r;
         Table& t = r.t;
         addReadingColumn(t);
-        ASSERT_EQ(t->Placement().CreateColumn(PhotoTbl::colEquation, TRUE, QStringLiteral("E"), QString()), 1);
+        ASSERT_EQ(t->Placement().CreateColumn(PhotoTbl::colEquation, TRUE, QStringLiteral("E"), QString()),
+                  1);
         ASSERT_TRUE(t->Equations().SetEquationParams(QStringLiteral("E"), 0, QStringLiteral("(A500*2)"),
                                                      QStringLiteral("(A500*2)"), QStringLiteral("A500"),
                                                      QString(), QString(), QStringLiteral("*")));
