@@ -36,6 +36,13 @@ template <class T> T& as(CColumnNode& column)
 
 } // namespace
 
+void CTableSampleRows::KeepReadingTimes(short row, const QString& time, const QString& date)
+{
+    for (const auto& [columnType, text] : {std::pair{colTime, time}, std::pair{colDate, date}})
+        if (!text.isEmpty())
+            KeepRowText(columnType, row, text);
+}
+
 void CTableSampleRows::KeepRowText(short columnType, short row, const QString& text)
 {
     CColumnNode* column = m_table.Model().FindColumnByType(columnType);

@@ -487,6 +487,13 @@ QString CTableModel::ShownIdAtRow(short row) const
     return e ? e->shownId : QString();
 }
 
+QString CTableModel::TypeTextAtRow(short row) const
+{
+    const short typePos = GetTypeColumnTblPos();
+    const CColumnNode* typeColumn = typePos >= 1 ? FindColumnByTblPos(typePos, FALSE) : nullptr;
+    return typeColumn ? TextAtRow(typeColumn->m_strName, row) : QString();
+}
+
 QString CTableModel::TextAtRow(const QString& columnName, short row) const
 {
     if (!SampleIdAtRow(row).isEmpty()) {

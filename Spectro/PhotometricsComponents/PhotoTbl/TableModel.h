@@ -149,6 +149,8 @@ public:
     QString ShownIdAtRow(short row) const;
     // The text the row shows in the column: the sample's cell text, else the entry row's.
     QString TextAtRow(const QString& columnName, short row) const;
+    // The text the row shows in the type column; empty without one.
+    QString TypeTextAtRow(short row) const;
     // The last row that shows a sample or an entry row (0: none).
     short ShownRowCount() const;
 

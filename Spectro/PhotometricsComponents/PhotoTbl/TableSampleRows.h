@@ -63,6 +63,8 @@ public:
     // Writes a text into a row's cell of the column of that kind and into the column's cell of the
     // row's sample (made when missing), so that a saved table reads back as it was shown.
     void KeepRowText(short columnType, short row, const QString& text);
+    // A reading's time and date texts, each where it was given.
+    void KeepReadingTimes(short row, const QString& time, const QString& date);
     // Writes a text into the sample's cell of a text column (a type cell through its type rule),
     // making the cell when the sample has none; with keepFixed a deleted or read cell keeps its text.
     void KeepCellText(CColumnNode& column, const QString& sampleId, short row, const QString& text,

@@ -23,6 +23,7 @@
 namespace PhotoTbl {
 
 class CPhotoTblCtrl;
+class CWavelengthColNode;
 
 class ORVEXA_EXPORT CTableUserEntry {
 public:
@@ -38,6 +39,11 @@ public:
     BOOL IsInstrumentReading() const { return m_entryState.IsInstrumentReading(); }
     // Takes the laboratory's GLP switch from the configuration (item 0x10000002), when it has one.
     void ReadGLPSetting();
+
+    // A reading that gave no value: the column's cell and the grid show the invalid marker.
+    void StoreInvalidReading(CWavelengthColNode& column, short row);
+    // A blank's own reading, by which the rows after it are corrected.
+    void KeepBlankReading(CWavelengthColNode& column, const QString& sampleId, double value);
 
     // Stores one typed reading of a wavelength column with its time and date.
     void AddUserEntryData(const QString& columnName, const QString& sampleName, const QString& valueText,

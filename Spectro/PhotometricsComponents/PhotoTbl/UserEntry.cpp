@@ -346,4 +346,16 @@ void CTableUserEntry::PropagateFactorEdit(const QString&, short col, short edite
     propagateEdit(col, editedRow, valueText);
 }
 
+void CTableUserEntry::StoreInvalidReading(CWavelengthColNode& column, short row)
+{
+    column.SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
+    m_table.View().SetCellText(row, column.m_nTablePos, InvalidText());
+}
+
+void CTableUserEntry::KeepBlankReading(CWavelengthColNode& column, const QString& sampleId, double value)
+{
+    if (CCellData* cell = column.FindCell(sampleId))
+        column.SetBlankCellValue(cell->m_nArrayPos, FormatNumber(value, EntryState().m_nDigitFormat), value);
+}
+
 } // namespace PhotoTbl

@@ -125,10 +125,8 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
             m_table.CellEdits().AddSampleAtRow(sampleId,
                                                row); // a row that shows the ID but holds no sample yet
 
-        const short typePos = m_table.Model().GetTypeColumnTblPos();
-        const CColumnNode* typeColumn =
-            typePos >= 1 ? m_table.Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
-        QString type = typeColumn ? m_table.Model().TextAtRow(typeColumn->m_strName, row) : QString();
+        const bool typeShown = m_table.Model().GetTypeColumnTblPos() >= 1;
+        QString type = m_table.Model().TypeTextAtRow(row);
         // A new row's own type yields to the reading's.
         if (type.isEmpty() || !m_table.View().HasWavelengthReading(sampleId))
             type = typeText.isEmpty() ? type : typeText;
@@ -155,19 +153,16 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
             value = kInvalidValue;
 
         // The columns keep the texts too, so that a saved table reads back as it was shown.
-        if (typePos >= 1 && !type.isEmpty())
+        if (typeShown && !type.isEmpty())
             m_table.SampleRows().KeepRowText(colType, row, type);
         m_table.Model().SetSampleType(sampleId, m_table.Words().GetSampleTypeFromText(type));
         if (blank)
             m_table.Blanks().StoreBlankSample(sampleId, row);
-        for (const auto& [columnType, text] : {std::pair{colTime, time}, std::pair{colDate, date}})
-            if (!text.isEmpty())
-                m_table.SampleRows().KeepRowText(columnType, row, text);
+        m_table.SampleRows().KeepReadingTimes(row, time, date);
         m_table.SetHaveMeasurement(TRUE);
 
         if (value == kInvalidValue) {
-            column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
-            m_table.View().SetCellText(row, column->m_nTablePos, InvalidText());
+            m_table.UserEntry().StoreInvalidReading(*column, row);
         } else {
             // While blanks are measured a standard is corrected by the latest blank; a blank is not.
             const QString blankName = blank || !m_table.Automation().IsDoingBlanks()
@@ -176,9 +171,7 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
             m_table.Blanks().StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId,
                                                     blankName);
             if (blank && m_table.Automation().IsDoingBlanks())
-                if (CCellData* cell = column->FindCell(sampleId))
-                    column->SetBlankCellValue(
-                        cell->m_nArrayPos, FormatNumber(value, m_table.EntryState().m_nDigitFormat), value);
+                m_table.UserEntry().KeepBlankReading(*column, sampleId, value);
         }
         // A blank is no calibration point.
         if (!blank)

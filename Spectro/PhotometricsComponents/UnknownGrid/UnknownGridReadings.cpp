@@ -143,14 +143,11 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
         if (!isValidValue(value))
             value = kInvalidValue;
 
-        const short typePos = m_table.Model().GetTypeColumnTblPos();
-        const CColumnNode* typeColumn =
-            typePos >= 1 ? m_table.Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
-        QString type = typeColumn ? m_table.Model().TextAtRow(typeColumn->m_strName, row) : QString();
+        QString type = m_table.Model().TypeTextAtRow(row);
         if (type.isEmpty())
             type = typeText;
         // The fixed columns keep the texts too, so that a saved table reads back as it was shown.
-        if (typePos >= 1 && !type.isEmpty())
+        if (m_table.Model().GetTypeColumnTblPos() >= 1 && !type.isEmpty())
             m_table.SampleRows().KeepRowText(colType, row, type);
         const short sampleType = m_table.Words().GetSampleTypeFromText(type);
         m_table.Model().SetSampleType(sampleId, sampleType);
@@ -159,15 +156,11 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
         else if (blankRepeat)
             m_table.Blanks().StoreBlankSample(CTableRepeatState::BaseSampleName(sampleId),
                                               short(m_table.RepeatState().m_nRepetitionCount + 1));
-        if (!time.isEmpty())
-            m_table.SampleRows().KeepRowText(colTime, row, time);
-        if (!date.isEmpty())
-            m_table.SampleRows().KeepRowText(colDate, row, date);
+        m_table.SampleRows().KeepReadingTimes(row, time, date);
         m_table.SetHaveMeasurement(TRUE);
 
         if (value == kInvalidValue) {
-            column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
-            m_table.View().SetCellText(row, column->m_nTablePos, InvalidText());
+            StoreInvalidReading(*column, row);
         } else {
             // After a blank (and while blanks are measured) a reading is stored against it.
             const QString blankName =
@@ -176,9 +169,7 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
                                                     blankName);
             // The blank's own reading is what the rows after it are corrected by.
             if (blank && m_table.Automation().IsDoingBlanks())
-                if (CCellData* cell = column->FindCell(sampleId))
-                    column->SetBlankCellValue(
-                        cell->m_nArrayPos, FormatNumber(value, m_table.EntryState().m_nDigitFormat), value);
+                KeepBlankReading(*column, sampleId, value);
             // K-factor and raw-data calibrations keep the readings as they are.
             if (blank && m_table.Automation().IsDoingBlanks() &&
                 !CalibrationKeepsBlanks(m_table.Model().Calibration().m_nCalibrationType))
