@@ -52,19 +52,13 @@ void CTitledTableAutomation::SetAutoFillSelected(BOOL on)
 
 void CTitledTableAutomation::AutoFillTaken(bool)
 {
-    contentModified();
+    m_table.tableModified();
 }
 
 void CTitledTableAutomation::StepValueTaken()
 {
     m_table.Presentation().NotifyPagesChanged();
-    contentModified();
-}
-
-void CTitledTableAutomation::contentModified()
-{
-    m_table.SetTableModified(TRUE);
-    m_table.SaveState().SetDirtyFlag(TRUE);
+    m_table.tableModified();
 }
 
 Platform::Com::Variant CTitledTableAutomation::GetWLColNames()

@@ -72,9 +72,6 @@ protected:
     virtual void AutoFillTaken(bool refilled);
 
 private:
-    // The table's content changed: modified, and its storage dirty.
-    void contentModified();
-
     CTitledTableCtrl& m_table;
     const TitledTableKind& m_kind;
     QString m_caption;

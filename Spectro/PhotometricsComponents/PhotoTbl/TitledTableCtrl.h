@@ -160,6 +160,8 @@ public:
     // Tells the settings page (or another page bound to its own property) and marks the table
     // modified.
     void SettingsPageChanged() { PageChanged(m_kind.settingsPage); }
+    // The table's content changed: modified, and its storage dirty.
+    void tableModified();
     // A message in the table's words, over the table.
     void ShowTableMessage(UINT id);
     // The table's sample rows (TitledTableSamples.h).
@@ -185,8 +187,6 @@ protected:
         Parts().history = std::move(part);
     }
     void PageChanged(DISPID pageProperty);
-    // The table's content changed: modified, and its storage dirty.
-    void tableModified();
     // A table's own automation part, installed in its constructor (it replaces the titled one).
     void SetTitledAutomation(std::unique_ptr<CTitledTableAutomation> part)
     {

@@ -99,7 +99,6 @@ public:
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
     using CTitledTableCtrl::ShowTableMessage;
-    using CTitledTableCtrl::tableModified;
     using CTitledTableCtrl::TakeNewStem;
     using CTitledTableCtrl::withSampleIds;
 

@@ -65,7 +65,6 @@ public:
     using CTitledTableCtrl::PageChanged;
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
-    using CTitledTableCtrl::tableModified;
     using CTitledTableCtrl::TakeNewStem;
     using CTitledTableCtrl::TitledRows;
 
