@@ -3,7 +3,7 @@
 // keeps records that live in it.
 #include "Common/TevUtil/SecureObject.h"
 #include "Platform/Com/ComServer.h"
-#include "Spectro/Kinetics/Window/KineticsLibrary.h"
+#include "Spectro/Kinetics/KineticsLibrary.h"
 #include "Spectro/Kinetics/Window/KineticsModule.h"
 #include "Spectro/ModuleFramework/ModuleLibrary.h"
 

@@ -6,8 +6,8 @@
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/KineticsLibrary.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Window/KineticsLibrary.h"
 #include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 

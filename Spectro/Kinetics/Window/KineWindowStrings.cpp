@@ -1,6 +1,6 @@
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 
-#include "Spectro/Kinetics/Window/KineticsLibrary.h"
+#include "Spectro/Kinetics/KineticsLibrary.h"
 #include "Spectro/ModuleFramework/ModuleLibrary.h"
 
 namespace Kinetics {

@@ -2,10 +2,10 @@
 
 #include "Common/TevUI/DocView.h"
 #include "Platform/Com/Activation.h"
+#include "Spectro/Kinetics/KineticsLibrary.h"
 #include "Spectro/Kinetics/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Window/KineMenus.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Window/KineticsLibrary.h"
 
 #include <QIcon>
 #include <QPainter>

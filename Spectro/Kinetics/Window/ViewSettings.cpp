@@ -6,9 +6,9 @@
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/KineticsLibrary.h"
 #include "Spectro/Kinetics/Window/DecimalPages.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Window/KineticsLibrary.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
 #include <QCheckBox>

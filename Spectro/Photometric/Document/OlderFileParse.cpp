@@ -3,7 +3,7 @@
 
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Platform/CodePage/CodePage.h"
-#include "Spectro/Photometric/OlderSampleNames.h"
+#include "Spectro/Photometric/Files/OlderSampleNames.h"
 
 #include <QtEndian>
 #include <cstring>

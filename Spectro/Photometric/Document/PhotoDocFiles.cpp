@@ -11,7 +11,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoTextExport.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoFileDialogs.h"

@@ -17,7 +17,7 @@
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Method/FileNameDialogs.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"

@@ -6,7 +6,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoFileDialogs.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"

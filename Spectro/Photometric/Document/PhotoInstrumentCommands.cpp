@@ -25,9 +25,9 @@
 #include "Spectro/Photometric/Document/ReadingStrings.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
+#include "Spectro/Photometric/Method/ModuleDialogs.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/Method/ScanController.h"
-#include "Spectro/Photometric/ModuleDialogs.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
 

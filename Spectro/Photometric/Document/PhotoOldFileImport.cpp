@@ -15,9 +15,9 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Files/OlderSampleNames.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
-#include "Spectro/Photometric/OlderSampleNames.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include "Common/TevUtil/VariantArchive.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
-#include "Spectro/Photometric/ColumnName.h"
+#include "Spectro/Photometric/Method/ColumnName.h"
 #include "Spectro/Photometric/Method/ManipSheetStrings.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"

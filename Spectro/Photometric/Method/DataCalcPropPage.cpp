@@ -4,7 +4,7 @@
 #include "Common/TevUtil/TextFormat.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Method/ManipSheetStrings.h"
 #include "Spectro/Photometric/Method/PhotoFileDialogs.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"

@@ -2,9 +2,9 @@
 
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/TextFormat.h"
-#include "Spectro/Photometric/ColumnName.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Method/CalibrationStrings.h"
+#include "Spectro/Photometric/Method/ColumnName.h"
 #include "Spectro/Photometric/Method/CurvePropPage.h"
 #include "Spectro/Photometric/Method/FormulaPageStrings.h"
 #include "Spectro/Photometric/Method/FormulaReferenceTracker.h"

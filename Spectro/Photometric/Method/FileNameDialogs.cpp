@@ -8,7 +8,7 @@
 #include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Method/FileDialogStrings.h"
 #include "Spectro/Photometric/Method/HistoryData.h"
 #include "Spectro/Photometric/Method/PhotoMethodHost.h"

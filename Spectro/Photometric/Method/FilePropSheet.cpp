@@ -9,7 +9,7 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/Controls/ControlState.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Method/FileDialogStrings.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"

@@ -1,7 +1,7 @@
 #include "Spectro/Photometric/Method/ScanController.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
-#include "Spectro/Photometric/ModuleDialogs.h"
+#include "Spectro/Photometric/Method/ModuleDialogs.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
 

@@ -7,7 +7,7 @@
 #include "Spectro/Photometric/Controls/ControlState.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoDocReports.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Method/LinksSheet.h"
 #include "Spectro/Photometric/Method/PhotoFileDialogs.h"
 #include "Spectro/Photometric/Method/ReportObjects.h"

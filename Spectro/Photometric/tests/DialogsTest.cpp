@@ -2,11 +2,11 @@
 // go-to-wavelength dialog on the module's template, the graph and sample choices, the summary's
 // three tabs, the entries list's rows and Delete key, the one-column list, and the security
 // user. With ORVEXA_SCREENSHOT_DIR set, each window is saved there as a picture.
+#include "Spectro/Photometric/Method/ModuleDialogs.h"
 #include "Spectro/Photometric/Method/ModuleFunctions.h"
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
 #include "Spectro/Photometric/Method/TevListCtrl.h"
 #include "Spectro/Photometric/Method/TwoTabCtrl.h"
-#include "Spectro/Photometric/ModuleDialogs.h"
 
 #include "Common/TevUI/CheckListBoxEx.h"
 #include "Common/TevUI/Help.h"

@@ -1,8 +1,8 @@
 // The helpers both halves of the photometric module share: column and file names, the data
 // folder and older files' sample names.
-#include "Spectro/Photometric/ColumnName.h"
-#include "Spectro/Photometric/FileNames.h"
-#include "Spectro/Photometric/OlderSampleNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
+#include "Spectro/Photometric/Files/OlderSampleNames.h"
+#include "Spectro/Photometric/Method/ColumnName.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include "Common/TevUI/ControlNotify.h"

@@ -4,7 +4,7 @@
 
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Spectro/Photometric/Document/tests/OlderFileBytes.h"
-#include "Spectro/Photometric/OlderSampleNames.h"
+#include "Spectro/Photometric/Files/OlderSampleNames.h"
 
 #include <QFile>
 #include <QLocale>

@@ -8,7 +8,7 @@
 #include "Common/TevUI/IntlEdit.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
-#include "Spectro/Photometric/ModuleDialogs.h"
+#include "Spectro/Photometric/Method/ModuleDialogs.h"
 
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"

@@ -8,7 +8,7 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"

@@ -11,7 +11,7 @@
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocSaveFixture.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/FilePropSheet.h"
 #include "Spectro/Photometric/Method/FileProperties.h"

@@ -6,7 +6,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
 #include "Spectro/ModuleFramework/BrowseEdit.h"
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Method/FileDetailDlg.h"
 #include "Spectro/Photometric/Method/FileDialogStrings.h"
 #include "Spectro/Photometric/Method/FileNameDialogs.h"

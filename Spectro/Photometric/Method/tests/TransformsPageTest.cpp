@@ -4,7 +4,7 @@
 // equation, the copied columns of the data calculation, the refusals, and the sheet's own settings.
 #include "Spectro/Photometric/Method/tests/SheetTestSupport.h"
 
-#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Files/FileNames.h"
 #include "Spectro/Photometric/Method/FileDialogStrings.h"
 #include "Spectro/Photometric/Method/ManipSheetStrings.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"

@@ -6,7 +6,7 @@
 #include "Common/TevUI/IntlEdit.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
-#include "Spectro/Photometric/ColumnName.h"
+#include "Spectro/Photometric/Method/ColumnName.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"
 

@@ -1,9 +1,9 @@
 // The document's Settings command and its settings sheet, which live with the window's classes.
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
+#include "Spectro/Kinetics/KineticsLibrary.h"
 #include "Spectro/Kinetics/Window/DecimalPages.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Window/KineticsLibrary.h"
 #include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PrintPresetsPage.h"

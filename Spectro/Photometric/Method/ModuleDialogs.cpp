@@ -1,4 +1,4 @@
-#include "Spectro/Photometric/ModuleDialogs.h"
+#include "Spectro/Photometric/Method/ModuleDialogs.h"
 
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"

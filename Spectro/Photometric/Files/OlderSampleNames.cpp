@@ -1,4 +1,4 @@
-#include "Spectro/Photometric/OlderSampleNames.h"
+#include "Spectro/Photometric/Files/OlderSampleNames.h"
 
 namespace Photometric {
 

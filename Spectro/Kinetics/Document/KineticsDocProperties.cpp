@@ -13,7 +13,7 @@
 #include "Spectro/Kinetics/Files/Dialogs/KineFileProp.h"
 #include "Spectro/Kinetics/Files/Dialogs/KineImageList.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
-#include "Spectro/Kinetics/Window/KineticsLibrary.h"
+#include "Spectro/Kinetics/KineticsLibrary.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 

@@ -1,4 +1,4 @@
-#include "Spectro/Photometric/ColumnName.h"
+#include "Spectro/Photometric/Method/ColumnName.h"
 
 #include "Common/TevUI/ControlNotify.h"
 

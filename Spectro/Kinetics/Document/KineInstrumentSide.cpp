@@ -1,6 +1,6 @@
 // Short instrument calls run here on the user-interface thread, bounded by the driver's time-out;
 // the measurements run on their workers.
-#include "Spectro/Kinetics/Window/KineInstrumentSide.h"
+#include "Spectro/Kinetics/Document/KineInstrumentSide.h"
 
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUI/Dialog.h"
@@ -13,11 +13,11 @@
 #include "Platform/Com/Automation.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
-#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Files/Data/TimeUnit.h"
 #include "Spectro/Kinetics/Measurement/BaselineScan.h"
 #include "Spectro/Kinetics/Measurement/BlankDataListDlg.h"
 #include "Spectro/Kinetics/Measurement/CellBlank.h"
+#include "Spectro/Kinetics/Measurement/KineticsRuns.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
 #include "Spectro/Kinetics/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Window/KineChildFrame.h"

@@ -1,4 +1,4 @@
-#include "Spectro/Kinetics/Window/KineticsLibrary.h"
+#include "Spectro/Kinetics/KineticsLibrary.h"
 
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
