@@ -1,7 +1,7 @@
 // The blank dialogs offscreen and by keys: the cell blank data list (its mode, columns and values)
 // and Add Blanks (locations, ranges, the Add state, the list, removing, resizing). With
 // ORVEXA_SCREENSHOT_DIR set, each dialog is saved there as a picture.
-#include "Spectro/Photometric/Document/BlankDialogs.h"
+#include "Spectro/Photometric/Measurement/BlankDialogs.h"
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUI/SpinButton.h"

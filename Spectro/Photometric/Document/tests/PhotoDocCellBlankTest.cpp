@@ -2,10 +2,10 @@
 // last ten of thirteen, T% and R% as fractions), its cells with and without the cell changer, its
 // readiness wait on the tick clock, and the document's F5 with its three ends (done, stopped,
 // failed), after each of which the document is idle and the instrument unlocked.
-#include "Spectro/Photometric/Document/CellBlankPho.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
+#include "Spectro/Photometric/Measurement/CellBlankPho.h"
 
 #include "Platform/Sync/Event.h"
 #include "Platform/Timer/TickClock.h"

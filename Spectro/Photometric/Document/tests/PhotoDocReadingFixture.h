@@ -5,7 +5,7 @@
 
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
-#include "Spectro/Photometric/Document/BlankDialogs.h"
+#include "Spectro/Photometric/Measurement/BlankDialogs.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"

@@ -1,4 +1,4 @@
-#include "Spectro/Photometric/Document/CellBlankPho.h"
+#include "Spectro/Photometric/Measurement/CellBlankPho.h"
 
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Platform/Timer/TickClock.h"

@@ -1,4 +1,4 @@
-#include "Spectro/Photometric/Document/BlankDialogs.h"
+#include "Spectro/Photometric/Measurement/BlankDialogs.h"
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUI/SpinButton.h"
