@@ -110,11 +110,10 @@ void WholeProgramTest::renderFirstPage(const QString& pdf, const QString& step)
                   QStringLiteral("-singlefile"), pdf, page});
     ASSERT_TRUE(render.waitForFinished(60000));
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty()) {
-        QFile::remove(shots + QStringLiteral("/whole-program-") + step + QStringLiteral(".png"));
-        QFile::copy(page + QStringLiteral(".png"),
-                    shots + QStringLiteral("/whole-program-") + step + QStringLiteral(".png"));
-    }
+    const QString shots = shotsFolder();
+    QFile::remove(shots + QStringLiteral("/whole-program-") + step + QStringLiteral(".png"));
+    QFile::copy(page + QStringLiteral(".png"),
+                shots + QStringLiteral("/whole-program-") + step + QStringLiteral(".png"));
 }
 
 } // namespace WholeProgram

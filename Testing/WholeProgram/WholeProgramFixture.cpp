@@ -10,6 +10,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -18,6 +19,26 @@ namespace WholeProgram {
 using Platform::Registry::Key;
 
 std::unique_ptr<Machine> machine;
+
+namespace {
+
+// Where this test program keeps the pictures of its failed cases: a folder of its own in the build
+// folder, so that test programs running side by side keep each other's.
+QString keptShots()
+{
+    return buildDir() + QStringLiteral("/whole-program-screenshots/") +
+           QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QString runningCase()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') +
+                      QString::fromUtf8(info->name())
+                : QStringLiteral("suite");
+}
+
+} // namespace
 
 QString buildDir()
 {
@@ -37,10 +58,26 @@ void WholeProgramTest::SetUpTestSuite()
         QDir().mkpath(shots);
         ::chmod(QFile::encodeName(shots).constData(), 0777);
     }
+    // What an earlier run of this program kept of its failed cases goes.
+    QDir(keptShots()).removeRecursively();
+    const QString display = machine->display.start(machine->env.root() + QStringLiteral("/display"),
+                                                   {&machine->accounts.first, &machine->accounts.second});
+    if (!display.isEmpty())
+        ADD_FAILURE() << display.toStdString();
+    std::printf("whole-program: %s runs the programs on %s\n",
+                qPrintable(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+                qPrintable(machine->display.describe()));
+    std::fflush(stdout);
 }
 
 void WholeProgramTest::TearDownTestSuite()
 {
+    if (const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite()) {
+        std::printf("whole-program: %d cases of %s ran on %s: %d passed, %d failed\n",
+                    suite->test_to_run_count(), suite->name(), qPrintable(machine->display.describe()),
+                    suite->successful_test_count(), suite->failed_test_count());
+        std::fflush(stdout);
+    }
     if (machine->simulator.state() != QProcess::NotRunning) {
         machine->simulator.terminate();
         machine->simulator.waitForFinished(10000);
@@ -121,13 +158,23 @@ void WholeProgramTest::TearDown()
         EXPECT_FALSE(program->output().contains(QStringLiteral("Ambiguous shortcut")))
             << program->output().toStdString();
     m_programs.clear();
+    if (!qEnvironmentVariableIsEmpty("ORVEXA_SCREENSHOTS"))
+        return;
+    const QString folder = keptShots() + QLatin1Char('/') + runningCase();
+    if (HasFailure() && QFileInfo::exists(folder)) {
+        std::printf("whole-program: %s failed; its screenshots are kept in %s\n", qPrintable(runningCase()),
+                    qPrintable(folder));
+        std::fflush(stdout);
+    } else {
+        QDir(folder).removeRecursively();
+    }
 }
 
 RemoteProgram* WholeProgramTest::startProgram(const Account& user, const QProcessEnvironment& extra,
                                               const QStringList& arguments)
 {
     QProcessEnvironment e = user.environment();
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    machine->display.addTo(e, user);
     e.insert(QStringLiteral("QT_PLUGIN_PATH"), buildDir() + QStringLiteral("/test-plugins"));
     e.insert(extra);
     auto program = std::make_unique<RemoteProgram>(buildDir() + QStringLiteral("/bin/orvexa"), user.run);
@@ -175,14 +222,24 @@ void WholeProgramTest::shot(RemoteProgram& program, const QString& step, bool ma
 {
     const QStringList chinese = cjkTexts(program.find(QStringLiteral("QWidget"), true));
     EXPECT_TRUE(chinese.isEmpty()) << step.toStdString() << ":\n" << chinese.join(u'\n').toStdString();
-    const QString folder = qEnvironmentVariable("ORVEXA_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
     const QString file = QStringLiteral("%1/whole-program-%2-%3.png")
-                             .arg(folder)
+                             .arg(shotsFolder())
                              .arg(++machine->shots, 2, 10, QLatin1Char('0'))
                              .arg(step);
     EXPECT_TRUE(program.grab(file, mainWindow)) << file.toStdString();
+}
+
+QString WholeProgramTest::shotsFolder()
+{
+    if (const QString folder = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !folder.isEmpty())
+        return folder;
+    const QString folder = keptShots() + QLatin1Char('/') + runningCase();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        for (const QString& made : {QFileInfo(keptShots()).path(), keptShots(), folder})
+            ::chmod(QFile::encodeName(made).constData(), 0777);
+    }
+    return folder;
 }
 
 // Waits until the window keys go to is of that class.

@@ -10,6 +10,7 @@
 #include "Testing/TestEnvironment.h"
 #include "Testing/WholeProgram/LabAccounts.h"
 #include "Testing/WholeProgram/RemoteProgram.h"
+#include "Testing/WholeProgram/TestDisplay.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -41,6 +42,7 @@ QString buildDir();
 struct Machine {
     Testing::ScopedTestEnvironment env;
     LabAccounts accounts;
+    TestDisplay display; // where the programs' windows go
     QProcess simulator;
     QString simulatorPath;
     QByteArray simulatorAnswers; // its stderr not yet looked at
@@ -96,8 +98,12 @@ protected:
                                 const QProcessEnvironment& extra = {}, const QStringList& arguments = {});
 
     // A picture of the active window (or of the main window) for the step, and the check that
-    // no window of the program shows a Chinese or Japanese text at that step.
+    // no window of the program shows a Chinese or Japanese text at that step. The pictures go to
+    // $ORVEXA_SCREENSHOTS when it is set; otherwise a case's pictures stay in the build folder
+    // (shotsFolder) only when the case fails, and its output names them.
     void shot(RemoteProgram& program, const QString& step, bool mainWindow = false);
+    // The folder of the running case's pictures, made open to the accounts.
+    static QString shotsFolder();
 
     static bool activeIs(const WindowState& s, const QString& className)
     {

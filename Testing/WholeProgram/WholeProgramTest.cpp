@@ -7,7 +7,8 @@
 // kinetics window opens beside the spectrum window; a report saved in the report window, chosen
 // for the graph on the print presets' page, prints in the background from File > Print; a report of
 // the measured spectrum is made, printed, saved, opened and printed again, all by keys.
-// Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set.
+// Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set; a failed case keeps its own in
+// the build folder.
 //
 // As on a laboratory's machine, root registers and an ordinary account uses the program: run as
 // root (as CI does), the tests make the group "orvexa" when the machine lacks it and run the

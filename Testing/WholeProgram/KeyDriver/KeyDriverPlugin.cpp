@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGenericPlugin>
@@ -20,8 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -173,6 +176,19 @@ QWidget* activeTopLevel()
     return nullptr;
 }
 
+// What the screen shows of a window, its frame and whatever covers it included; without a screen
+// (offscreen) the window as it draws itself.
+QPixmap picture(QWidget* w)
+{
+    QScreen* screen = w->screen();
+    if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return w->grab();
+    // Drawn and sent to the server before the server is asked for the picture.
+    w->repaint();
+    const QRect frame = w->frameGeometry();
+    return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
 class KeyDriver : public QObject {
 public:
     explicit KeyDriver(const QString& socketName)
@@ -221,19 +237,38 @@ private:
             QTimer::singleShot(0, this, &KeyDriver::next);
         }
     }
-    // The window that gets the keys. Like a window manager, it activates the modal dialog or the
-    // main window when no window is active (the offscreen platform activates none when a dialog
-    // closes), so that the window's focus widget and shortcuts take the keys.
+    // The window that gets the keys. Offscreen, where no window manager is, it activates the modal
+    // dialog or the main window when no window is active (the offscreen platform activates none
+    // when a dialog closes), so that the window's focus widget and shortcuts take the keys. On a
+    // display the window manager activates windows: the key waits until it has activated the one
+    // in front, as a user waits for a window to come up, and then goes where the keyboard's
+    // focus is; a window that the window manager does not activate is named on the output.
     QWindow* keyWindow()
     {
         QWidget* w = activeTopLevel();
         if (!w)
             return QGuiApplication::focusWindow();
-        if (!QApplication::activePopupWidget() && QApplication::activeWindow() != w->window()) {
+        if (QApplication::activePopupWidget() || QApplication::activeWindow() == w->window())
+            return w->window()->windowHandle();
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
             w->window()->activateWindow();
             QCoreApplication::processEvents();
+            return w->window()->windowHandle();
         }
-        return w->window()->windowHandle();
+        const QDeadlineTimer deadline(std::chrono::seconds(5));
+        while (!deadline.hasExpired()) {
+            QTimer wake;
+            wake.setSingleShot(true);
+            wake.start(10);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            w = activeTopLevel();
+            if (!w || QApplication::activePopupWidget() || QApplication::activeWindow() == w->window())
+                return w ? w->window()->windowHandle() : QGuiApplication::focusWindow();
+        }
+        QWindow* focus = QGuiApplication::focusWindow();
+        qWarning("orvexakeys: the window manager did not activate \"%s\"; the key goes to \"%s\"",
+                 qPrintable(w->window()->windowTitle()), focus ? qPrintable(focus->title()) : "no window");
+        return focus;
     }
     void run(const QJsonObject& c)
     {
@@ -282,7 +317,7 @@ private:
                         w = top;
             const QString file = c.value(QStringLiteral("file")).toString();
             QDir().mkpath(QFileInfo(file).absolutePath());
-            answer[QStringLiteral("ok")] = w && w->grab().save(file, "PNG");
+            answer[QStringLiteral("ok")] = w && picture(w).save(file, "PNG");
             reply(answer);
         } else if (what == QLatin1String("key")) {
             // A key sequence such as "Alt+F", "F9", "Return", "Shift+Tab"; "count" repeats it.
