@@ -113,22 +113,23 @@ QString TestDisplay::start(const QString& folder, const std::vector<const Accoun
     m_windowManager.setProcessEnvironment(e);
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    // It manages the screen once it has named itself on the root window.
+    // It manages the screen once it has named itself on the root window: xprop prints the root
+    // window's properties, then each one that changes.
+    const QByteArray named("_NET_SUPPORTING_WM_CHECK(WINDOW)");
     QProcess watch;
     watch.setProcessEnvironment(e);
-    watch.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-spy"),
-                                          QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    watch.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-spy")});
     QByteArray seen;
     const bool managed = Testing::waitFor(
         [&] {
             seen += watch.readAllStandardOutput();
-            return seen.contains("window id") || m_windowManager.state() == QProcess::NotRunning ||
+            return seen.contains(named) || m_windowManager.state() == QProcess::NotRunning ||
                    watch.state() == QProcess::NotRunning;
         },
         60s);
     watch.kill();
     watch.waitForFinished(10000);
-    if (!managed || !seen.contains("window id"))
+    if (!managed || !seen.contains(named))
         return QStringLiteral("openbox did not manage the display %1:\n%2%3")
             .arg(m_name, QString::fromLocal8Bit(m_windowManager.readAll()),
                  QString::fromLocal8Bit(watch.readAllStandardError()));
