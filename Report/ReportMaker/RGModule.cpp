@@ -60,7 +60,7 @@ HRESULT handOver(const QString& path, QString& why)
     ComPtr<IDispatch> printer;
     if (FAILED(CoCreateInstanceByProgID(kBackgroundPrintProgId, IDispatch::iid, printer.putVoid())) ||
         !printer) {
-        why = QStringLiteral("the background printer \"%1\" is not installed").arg(kBackgroundPrintProgId);
+        why = fillIn(reportString(IDS_PRINTER_MISSING), {kBackgroundPrintProgId});
         return E_FAIL;
     }
     Platform::Com::Variant argument = Platform::Com::Variant::fromString(path), accepted;
@@ -74,8 +74,7 @@ HRESULT handOver(const QString& path, QString& why)
     ErrorInfo info;
     why = GetErrorInfo(info) && !info.description.isEmpty()
               ? info.description
-              : QStringLiteral("the background printer \"%1\" did not take the report")
-                    .arg(kBackgroundPrintProgId);
+              : fillIn(reportString(IDS_PRINTER_REFUSED), {kBackgroundPrintProgId});
     return E_FAIL;
 }
 
