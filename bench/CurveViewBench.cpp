@@ -27,7 +27,7 @@ void BM_AddStandards200SecondOrder(benchmark::State& state)
     control->resize(800, 600);
     control->SetOrder(1);
     control->SetStats(0x8005);
-    control->SetXAxisLimits(0, 20);
+    control->graphMembers().SetXAxisLimits(0, 20);
     std::vector<double> x, y;
     for (int i = 0; i < 200; ++i) {
         x.push_back(0.1 * i);

@@ -94,7 +94,7 @@ struct PreviewedReport {
     {
         auto job = std::make_unique<CPrintJob>();
         job->preview = true;
-        if (!view->OnPreparePrinting(*job))
+        if (!view->printing().OnPreparePrinting(*job))
             return false;
         preview = new CReportMakerPreviewView(view.get(), std::move(job), 2, nullptr);
         preview->resize(1000, 760);

@@ -5,6 +5,7 @@
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Platform/Com/Runtime.h"
+#include "Report/BackgroundPrint/PrintStrings.h"
 #include "Report/BackgroundPrint/ReportPrint.h"
 
 #include <QApplication>
@@ -65,11 +66,11 @@ bool CPrintJobs::Start(const QString& program, const QString& copy)
     // The reason goes to the caller (the report generator), which tells the user.
     const QString shown = QDir::toNativeSeparators(program);
     if (!QFileInfo::exists(program)) {
-        SetErrorInfo(E_FAIL, QStringLiteral("the printing program %1 is missing").arg(shown));
+        SetErrorInfo(E_FAIL, printString(IDS_PROGRAM_MISSING, {shown}));
         return false;
     }
     if (!QFileInfo(program).isExecutable()) {
-        SetErrorInfo(E_FAIL, QStringLiteral("the printing program %1 may not be run").arg(shown));
+        SetErrorInfo(E_FAIL, printString(IDS_PROGRAM_NOT_RUNNABLE, {shown}));
         return false;
     }
     auto* job = new QProcess(this);
@@ -78,9 +79,7 @@ bool CPrintJobs::Start(const QString& program, const QString& copy)
     connect(job, &QProcess::finished, this, [this, job, copy] { finished(job, copy); });
     job->start();
     if (!job->waitForStarted()) {
-        SetErrorInfo(
-            E_FAIL,
-            QStringLiteral("the printing program %1 did not start: %2").arg(shown, job->errorString()));
+        SetErrorInfo(E_FAIL, printString(IDS_PROGRAM_NOT_STARTED, {shown, job->errorString()}));
         delete job;
         return false;
     }
@@ -92,15 +91,14 @@ QString CPrintJobs::SuccessText(const QString& output)
     const QString prefix = QString::fromLatin1(kPrintedToPrefix);
     for (const QString& line : output.split(QLatin1Char('\n')))
         if (line.startsWith(prefix) && line.size() > prefix.size())
-            return QStringLiteral("The report was printed to %1.").arg(line.mid(prefix.size()).trimmed());
-    return QStringLiteral("The report was printed.");
+            return printString(IDS_REPORT_PRINTED_TO, {line.mid(prefix.size()).trimmed()});
+    return printString(IDS_REPORT_PRINTED);
 }
 
 QString CPrintJobs::FailureText(const QString& copy, int exitCode, const QString& errors)
 {
     if (exitCode < 0)
-        return QStringLiteral("The report was not printed: the printing program orvexa-report-print ended "
-                              "unexpectedly.");
+        return printString(IDS_PROGRAM_CRASHED);
     // The program's reason follows "orvexa-report-print: <copy>: ".
     const QString lead = QStringLiteral("orvexa-report-print: ") + copy + QStringLiteral(": ");
     QString why;
@@ -108,8 +106,8 @@ QString CPrintJobs::FailureText(const QString& copy, int exitCode, const QString
         if (line.startsWith(lead))
             why = line.mid(lead.size()).trimmed();
     if (why.isEmpty())
-        why = QStringLiteral("the printing program orvexa-report-print ended with code %1").arg(exitCode);
-    return QStringLiteral("The report was not printed: %1.").arg(why);
+        why = printString(IDS_PROGRAM_EXIT_CODE, {QString::number(exitCode)});
+    return printString(IDS_REPORT_NOT_PRINTED, {why});
 }
 
 void CPrintJobs::finished(QProcess* job, const QString& copy)

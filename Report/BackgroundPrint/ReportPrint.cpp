@@ -212,9 +212,9 @@ PrintResult PrintReportCopy(const QString& path, QString& why, QString& target)
     }
     if (!name.isEmpty())
         doc->printerCfg()->SetPrintName(name);
-    view->OnFilePrint(true);
-    const bool printed = view->LastPrintSucceeded();
-    target = view->LastPrintTarget();
+    view->printing().OnFilePrint(true);
+    const bool printed = view->printing().LastPrintSucceeded();
+    target = view->printing().LastPrintTarget();
     app.CloseAllDocuments(true);
     if (!printed) {
         const QString report =

@@ -164,7 +164,7 @@ void CRGChildFrame::OnFrameActivation(BOOL active)
         }
         // The pinned sheet shows this report's selection, if it is open.
         if (m_view)
-            m_view->UpdateLinkPane(FALSE);
+            m_view->linkPane().UpdateLinkPane(FALSE);
         refreshPanes();
     } else if (m_bSheetHidden) {
         ShowPinnedPropertySheet();
@@ -389,8 +389,8 @@ void CRGChildFrame::HidePreview(QWidget* preview)
 
 void CRGChildFrame::ClosePreview()
 {
-    if (m_view && m_view->previewView())
-        m_view->previewView()->OnCommand(ID_PREVIEW_CLOSE);
+    if (m_view && m_view->printing().previewView())
+        m_view->printing().previewView()->OnCommand(ID_PREVIEW_CLOSE);
     m_bPreview = FALSE;
 }
 
@@ -403,7 +403,7 @@ void CRGChildFrame::NoteReportShown()
     // A hidden active frame is no window to come back to.
     if (active && active->isHidden())
         active = nullptr;
-    m_view->SetShowReportTarget(!isVisible(), active, active && active->isMaximized());
+    m_view->printing().SetShowReportTarget(!isVisible(), active, active && active->isMaximized());
 }
 
 bool CRGChildFrame::walkWindows(bool forward)

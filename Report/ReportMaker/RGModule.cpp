@@ -19,8 +19,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 #include <new>
@@ -60,7 +58,7 @@ HRESULT handOver(const QString& path, QString& why)
     ComPtr<IDispatch> printer;
     if (FAILED(CoCreateInstanceByProgID(kBackgroundPrintProgId, IDispatch::iid, printer.putVoid())) ||
         !printer) {
-        why = QStringLiteral("the background printer \"%1\" is not installed").arg(kBackgroundPrintProgId);
+        why = fillIn(reportString(IDS_PRINTER_MISSING), {kBackgroundPrintProgId});
         return E_FAIL;
     }
     Platform::Com::Variant argument = Platform::Com::Variant::fromString(path), accepted;
@@ -74,8 +72,7 @@ HRESULT handOver(const QString& path, QString& why)
     ErrorInfo info;
     why = GetErrorInfo(info) && !info.description.isEmpty()
               ? info.description
-              : QStringLiteral("the background printer \"%1\" did not take the report")
-                    .arg(kBackgroundPrintProgId);
+              : fillIn(reportString(IDS_PRINTER_REFUSED), {kBackgroundPrintProgId});
     return E_FAIL;
 }
 
@@ -94,26 +91,7 @@ private:
 // The module's icon: a page with lines of text and a small chart.
 QIcon reportIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF page(size * 0.18, size * 0.06, size * 0.64, size * 0.88);
-    p.setPen(QPen(QColor(64, 64, 64), size / 16.0));
-    p.setBrush(Qt::white);
-    p.drawRect(page);
-    p.setPen(QPen(QColor(0, 0, 128), size / 16.0));
-    for (int line = 0; line < 3; ++line) {
-        const qreal y = page.top() + page.height() * (0.18 + 0.14 * line);
-        p.drawLine(QPointF(page.left() + page.width() * 0.15, y),
-                   QPointF(page.right() - page.width() * 0.15, y));
-    }
-    p.setPen(QPen(QColor(192, 0, 0), size / 14.0));
-    p.drawPolyline(QPolygonF{{page.left() + page.width() * 0.15, page.bottom() - page.height() * 0.12},
-                             {page.left() + page.width() * 0.4, page.bottom() - page.height() * 0.35},
-                             {page.left() + page.width() * 0.6, page.bottom() - page.height() * 0.2},
-                             {page.right() - page.width() * 0.15, page.bottom() - page.height() * 0.42}});
-    return QIcon(pixmap);
+    return QIcon(QStringLiteral(":/reportmaker/module-%1.png").arg(size));
 }
 
 // The status part of a prompt: the text before its last line break, the whole text without one.

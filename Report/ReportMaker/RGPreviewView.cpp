@@ -136,9 +136,9 @@ bool CReportMakerPreviewView::OnCommand(UINT id)
     case ID_PREVIEW_PRINT:
         // The preview closes; the print that follows comes from it.
         if (CRGView* view = m_view) {
-            view->SetPrintFromPreview(true);
+            view->printing().SetPrintFromPreview(true);
             Close();
-            QTimer::singleShot(0, view, [view] { view->OnFilePrint(false); });
+            QTimer::singleShot(0, view, [view] { view->printing().OnFilePrint(false); });
         }
         return true;
     case ID_PREVIEW_CLOSE:
@@ -155,8 +155,8 @@ void CReportMakerPreviewView::Close()
     delete m_pages;
     m_pages = nullptr;
     if (CRGView* view = m_view) {
-        view->OnEndPrinting(*m_job);
-        view->OnEndPrintPreview();
+        view->printing().OnEndPrinting(*m_job);
+        view->printing().OnEndPrintPreview();
     }
 }
 
@@ -188,7 +188,7 @@ void CReportMakerPreviewView::paintPages(QPrinter* printer)
     for (size_t i = 0; i < m_shown.size(); ++i) {
         if (i > 0)
             printer->newPage();
-        view->OnPrint(painter, *printer, m_shown[i]);
+        view->printing().OnPrint(painter, *printer, m_shown[i]);
     }
     painter.end();
 }

@@ -108,7 +108,7 @@ CRGView::CRGView(CRGDoc* document, QWidget* parent, int densityX, int densityY)
     }
     // A new object's pages: a field's open the sheet, others refresh it when it is open.
     connect(this, &CRGView::linkPaneRequested, this,
-            [this](CRGCntrItem*, bool forced) { UpdateLinkPane(forced ? TRUE : FALSE); });
+            [this](CRGCntrItem*, bool forced) { m_linkPanePart.UpdateLinkPane(forced ? TRUE : FALSE); });
 }
 
 CRGView::~CRGView()
@@ -116,7 +116,7 @@ CRGView::~CRGView()
     for (CRulerBar* r : {m_hRuler.data(), m_vRuler.data()})
         if (r)
             r->SetRulerClient(nullptr);
-    destroyLinkPane();
+    m_linkPanePart.destroyLinkPane();
     DeactivateInPlace();
     if (m_pDoc) {
         for (const auto& item : m_pDoc->items())
@@ -198,7 +198,7 @@ void CRGView::OnUpdate(int hint, CRGCntrItem* item)
         m_pSelection = nullptr;
     }
     if (hint == kHintLayout)
-        PushSelectionToLinkPane();
+        m_linkPanePart.PushSelectionToLinkPane();
     if (m_hRuler && (m_pDoc ? m_pDoc->settings().showRulers != 0 : true) != m_bRulersShown)
         ShowRulers(m_pDoc ? m_pDoc->settings().showRulers : TRUE);
     UpdateRulers();
@@ -312,7 +312,7 @@ void CRGView::SetSelection(CRGCntrItem* item)
     m_pSelection = item;
     invalidateItem(old);
     invalidateItem(item);
-    UpdateLinkPane(FALSE);
+    m_linkPanePart.UpdateLinkPane(FALSE);
 }
 
 void CRGView::DeselectAll()
@@ -626,7 +626,7 @@ void CRGView::mouseReleaseEvent(QMouseEvent*)
     if (changed) {
         setItemRect(m_pSelection, ClientToDoc(m_tracker.m_rect));
         m_pDoc->SetModifiedFlag();
-        PushRectToLinkPane(nullptr);
+        m_linkPanePart.PushRectToLinkPane(nullptr);
         recordMoved(m_pSelection, m_dragStart);
     } else if (m_pDoc->settings().snapToGrid == 1) {
         const CTrackRect snapped = m_tracker.GetSnappedRect(m_tracker.m_rect);
@@ -734,11 +734,11 @@ bool CRGView::OnCommand(UINT id)
         return true;
     case ID_OBJECT_PROPERTIES:
         if (m_pDoc->CanModify())
-            UpdateLinkPane(TRUE);
+            m_linkPanePart.UpdateLinkPane(TRUE);
         return true;
     case ID_SHOW_PROPERTIES:
     case ID_OLE_OBJECT_PROPERTIES:
-        UpdateLinkPane(TRUE);
+        m_linkPanePart.UpdateLinkPane(TRUE);
         return true;
     case ID_SETTINGS:
         OnSettings();
@@ -748,11 +748,11 @@ bool CRGView::OnCommand(UINT id)
         return true;
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
-        OnFilePrint(id == ID_FILE_PRINT_DIRECT);
+        m_printing.OnFilePrint(id == ID_FILE_PRINT_DIRECT);
         return true;
     case ID_FILE_PRINT_PREVIEW:
     case ID_PREVIEW_AND_CLOSE:
-        OnFilePrintPreview(id);
+        m_printing.OnFilePrintPreview(id);
         return true;
     default:
         break;

@@ -109,6 +109,107 @@ ORVEXA_EXPORT std::vector<int> GridLinePositions(int from, int to, int spacing);
 // The position pane's text of a point in twips (units 0 inches, else millimetres).
 ORVEXA_EXPORT QString PositionText(QPoint twips, int units);
 
+class CRGView;
+
+// The layout view's printing: print and print direct, the print preview in the report window, each
+// job's preparation, the pages drawn on the printer, the end of a job and of a preview, and what
+// follows the output of a report that the module showed for a client. A part of the view, with the
+// state of the job and the preview it runs; it reaches the view through the view's public members.
+class ORVEXA_EXPORT CRGViewPrinting {
+public:
+    CRGViewPrinting(CRGView& view, CRGDoc* document) : m_view(view), m_pDoc(document) {}
+    CRGViewPrinting(const CRGViewPrinting&) = delete;
+    CRGViewPrinting& operator=(const CRGViewPrinting&) = delete;
+
+    // Print (with the print dialog) and print direct (without it); needs the print right.
+    void OnFilePrint(bool direct = false);
+    // Whether the last print job wrote all its pages.
+    bool LastPrintSucceeded() const { return m_bLastPrintOk; }
+    // Where the last print went: the PDF file written, or the printer's name; empty when none began.
+    QString LastPrintTarget() const { return m_lastPrintTarget; }
+    // Print preview (57609), or with the preview-and-close mark (30926): the preview takes the
+    // view's place in the report window. FALSE when no preview is shown.
+    BOOL OnFilePrintPreview(UINT command);
+    // A job's preparation: the print copy for the job's printer, the page count, the print dialog
+    // (not for a preview or a direct job). FALSE: the job does not start and nothing is left over.
+    BOOL OnPreparePrinting(CPrintJob& job);
+    void OnBeginPrinting(CPrintJob& job);
+    // One page of the print copy (page 0's objects, then the page's): painter draws on printer
+    // (or on a preview of it) with the paper's corner at (0, 0), in the printer's pixels.
+    void OnPrint(QPainter& painter, QPaintDevice& printer, int page);
+    void OnEndPrinting(CPrintJob& job);
+    // The preview has gone: the report window gets back what it hid.
+    void OnEndPrintPreview();
+    // After the output of a report shown for a module: the user's report comes back and the window
+    // closes or is handed back. Queued after the job or preview.
+    void OnAfterOutput();
+    CReportMakerPreviewView* previewView() const;
+    // The preview's Print: the preview closes, and the print that follows ends the output.
+    void SetPrintFromPreview(bool on) { m_bPrintFromPreview = on; }
+    bool printFromPreview() const { return m_bPrintFromPreview; }
+    bool previewAndClose() const { return m_bPreviewAndClose; }
+    // What ends a report shown for a module: the window closes again (closeWindow), and the
+    // window that was active comes back (maximised when it was).
+    void SetShowReportTarget(bool closeWindow, QWidget* reactivate, bool maximized);
+
+private:
+    bool printPages(CPrintJob& job);
+    void restoreAfterPreview();
+    void postAfterOutput();
+
+    CRGView& m_view;
+    CRGDoc* m_pDoc;
+    bool m_bPrintFromPreview = false;
+    bool m_bLastPrintOk = false;
+    QString m_lastPrintTarget;
+    bool m_bPreviewAndClose = false;
+    bool m_bCloseWindow = false;
+    QPointer<QWidget> m_reactivate;
+    bool m_bReactivateMaximized = false;
+    bool m_bRestoreStyleBar = false;
+    bool m_bRestoreObjectBar = false;
+    bool m_bRestoreToolBar = false;
+    bool m_bPreviewHidden = false; // what the preview hid is still hidden
+    bool m_bSheetHiddenForPreview = false;
+    QPointer<CReportMakerPreviewView> m_preview;
+};
+
+// The layout view's link pane: the selection's link pane control in the pinned property sheet,
+// kept in step with the selection, and what the pane's events do to the selection. A part of the
+// view, with the pane it made; it reaches the view through the view's public members.
+class ORVEXA_EXPORT CRGViewLinkPane {
+public:
+    CRGViewLinkPane(CRGView& view, CRGDoc* document) : m_view(view), m_pDoc(document) {}
+    CRGViewLinkPane(const CRGViewLinkPane&) = delete;
+    CRGViewLinkPane& operator=(const CRGViewLinkPane&) = delete;
+
+    // Makes the selection's link pane anew and shows its pages and the object's in the pinned
+    // sheet: show opens the sheet, else only a shown sheet is refreshed. Without the modify right
+    // the sheet is emptied.
+    void UpdateLinkPane(BOOL show);
+    // The selection's place (or the rectangle, twips) into the link pane; the rectangle only
+    // while the pinned sheet is shown.
+    void PushSelectionToLinkPane();
+    void PushRectToLinkPane(const CTrackRect* twips);
+    QWidget* LinkPaneWindow() const { return m_linkPaneWindow; }
+    IUnknown* LinkPaneControl() const { return m_linkPane.get(); }
+    // What the link pane's events do to the selection.
+    void OnLinkPrintEveryChanged(BOOL printEvery);
+    void OnLinkSizeChanged(double top, double left, double height, double width);
+    void OnLinkDataFileLink();
+    void OnLinkFontChanged(IDispatch* font);
+    void OnLinkResolveLinks();
+    void OnLinkSelectionChanged(const VARIANT& data, const VARIANT& link);
+    // The link pane of the selection: its control and its window (a hidden child of the view).
+    void destroyLinkPane();
+
+private:
+    CRGView& m_view;
+    CRGDoc* m_pDoc;
+    ComPtr<IUnknown> m_linkPane;
+    QPointer<QWidget> m_linkPaneWindow;
+};
+
 class ORVEXA_EXPORT CRGView : public CZoomScrollView {
     Q_OBJECT
 public:
@@ -240,23 +341,8 @@ public:
     bool RunContextCommand(UINT command);
 
     // ---- Properties: the link pane in the pinned sheet, settings, the file's properties -----
-    // Makes the selection's link pane anew and shows its pages and the object's in the pinned
-    // sheet: show opens the sheet, else only a shown sheet is refreshed. Without the modify right
-    // the sheet is emptied.
-    void UpdateLinkPane(BOOL show);
-    // The selection's place (or the rectangle, twips) into the link pane; the rectangle only
-    // while the pinned sheet is shown.
-    void PushSelectionToLinkPane();
-    void PushRectToLinkPane(const CTrackRect* twips);
-    QWidget* LinkPaneWindow() const { return m_linkPaneWindow; }
-    IUnknown* LinkPaneControl() const { return m_linkPane.get(); }
-    // What the link pane's events do to the selection.
-    void OnLinkPrintEveryChanged(BOOL printEvery);
-    void OnLinkSizeChanged(double top, double left, double height, double width);
-    void OnLinkDataFileLink();
-    void OnLinkFontChanged(IDispatch* font);
-    void OnLinkResolveLinks();
-    void OnLinkSelectionChanged(const VARIANT& data, const VARIANT& link);
+    // The link pane part: the selection's link pane and what its events do.
+    CRGViewLinkPane& linkPane() { return m_linkPanePart; }
     // The settings sheet; OK hands an undo step to the frame, sets the report and the registry.
     void OnSettings();
     void OnFileProperties();
@@ -271,36 +357,17 @@ public:
     CRGRulerClient* rulerClient() const { return m_rulerClient.get(); }
 
     // ---- Printing and preview ------------------------------------------------------------------
-    // Print (with the print dialog) and print direct (without it); needs the print right.
-    void OnFilePrint(bool direct = false);
-    // Whether the last print job wrote all its pages.
-    bool LastPrintSucceeded() const { return m_bLastPrintOk; }
-    // Where the last print went: the PDF file written, or the printer's name; empty when none began.
-    QString LastPrintTarget() const { return m_lastPrintTarget; }
-    // Print preview (57609), or with the preview-and-close mark (30926): the preview takes the
-    // view's place in the report window. FALSE when no preview is shown.
-    BOOL OnFilePrintPreview(UINT command);
-    // A job's preparation: the print copy for the job's printer, the page count, the print dialog
-    // (not for a preview or a direct job). FALSE: the job does not start and nothing is left over.
-    BOOL OnPreparePrinting(CPrintJob& job);
-    void OnBeginPrinting(CPrintJob& job);
-    // One page of the print copy (page 0's objects, then the page's): painter draws on printer
-    // (or on a preview of it) with the paper's corner at (0, 0), in the printer's pixels.
-    void OnPrint(QPainter& painter, QPaintDevice& printer, int page);
-    void OnEndPrinting(CPrintJob& job);
-    // The preview has gone: the report window gets back what it hid.
-    void OnEndPrintPreview();
-    // After the output of a report shown for a module: the user's report comes back and the window
-    // closes or is handed back. Queued after the job or preview.
-    void OnAfterOutput();
-    CReportMakerPreviewView* previewView() const;
-    // The preview's Print: the preview closes, and the print that follows ends the output.
-    void SetPrintFromPreview(bool on) { m_bPrintFromPreview = on; }
-    bool printFromPreview() const { return m_bPrintFromPreview; }
-    bool previewAndClose() const { return m_bPreviewAndClose; }
-    // What ends a report shown for a module: the window closes again (closeWindow), and the
-    // window that was active comes back (maximised when it was).
-    void SetShowReportTarget(bool closeWindow, QWidget* reactivate, bool maximized);
+    // The printing part: print, preview and what follows them.
+    CRGViewPrinting& printing() { return m_printing; }
+
+    // What the parts ask of the view's editing.
+    // The item's rectangle in twips.
+    static CTrackRect itemRect(const CRGCntrItem* item);
+    void setItemRect(CRGCntrItem* item, const CTrackRect& twips);
+    // An undo step for an object moved from before.
+    void recordMoved(CRGCntrItem* item, const CTrackRect& before);
+    // The paper's size (twips) of the page geometry.
+    QSize paperSize() const { return m_paper; }
 
     // Runs the view's modal dialogs and answers IDOK or IDCANCEL (tests drive them).
     using DialogRunner = std::function<int(CDialog& dialog)>;
@@ -332,9 +399,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // The item's rectangle in twips.
-    static CTrackRect itemRect(const CRGCntrItem* item);
-    void setItemRect(CRGCntrItem* item, const CTrackRect& twips);
     void drawPage(QPainter& painter);
     void drawObjects(QPainter& zoomed, QPainter& device);
     void placeInPlaceWindow();
@@ -360,7 +424,6 @@ private:
     // Undo steps of the user's edits, handed to the report window's frame.
     void addUndoStep(TevUtil::CTevUndoRedoTask* task);
     void recordAdded(CRGCntrItem* item);
-    void recordMoved(CRGCntrItem* item, const CTrackRect& before);
     static bool isTextObject(const CRGCntrItem* item);
     // A new object that its own size carried past the paper's right or bottom edge moves back.
     void keepOnPaper(CRGCntrItem* item) const;
@@ -408,12 +471,8 @@ private:
     Qt::DropAction m_fileEffect = Qt::IgnoreAction;
     QRect m_dragFeedback;
     QPointer<QWidget> m_feedbackOverlay;
-    // The link pane of the selection: its control and its window (a hidden child of the view).
-    void destroyLinkPane();
     int runDialog(CDialog& dialog);
-    ComPtr<IUnknown> m_linkPane;
     QPointer<QObject> m_escapeFilter; // closes the in-place object on Esc
-    QPointer<QWidget> m_linkPaneWindow;
     DialogRunner m_runDialog;
     friend class CRGRulerClient;
     void placeRulers();
@@ -422,22 +481,8 @@ private:
     QPointer<CRulerBar> m_vRuler;
     bool m_bRulersShown = false;
     // Printing and preview.
-    bool printPages(CPrintJob& job);
-    void restoreAfterPreview();
-    void postAfterOutput();
-    bool m_bPrintFromPreview = false;
-    bool m_bLastPrintOk = false;
-    QString m_lastPrintTarget;
-    bool m_bPreviewAndClose = false;
-    bool m_bCloseWindow = false;
-    QPointer<QWidget> m_reactivate;
-    bool m_bReactivateMaximized = false;
-    bool m_bRestoreStyleBar = false;
-    bool m_bRestoreObjectBar = false;
-    bool m_bRestoreToolBar = false;
-    bool m_bPreviewHidden = false; // what the preview hid is still hidden
-    bool m_bSheetHiddenForPreview = false;
-    QPointer<CReportMakerPreviewView> m_preview;
+    CRGViewPrinting m_printing{*this, m_pDoc};
+    CRGViewLinkPane m_linkPanePart{*this, m_pDoc};
 };
 
 } // namespace ReportMaker

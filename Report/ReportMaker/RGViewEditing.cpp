@@ -147,7 +147,7 @@ void CRGView::MoveItemTo(CRGCntrItem* item, const CTrackRect& twips)
     setItemRect(item, twips);
     m_pDoc->SetModifiedFlag();
     if (item == m_pSelection)
-        PushRectToLinkPane(nullptr);
+        m_linkPanePart.PushRectToLinkPane(nullptr);
     viewport()->update();
 }
 

@@ -44,26 +44,26 @@ void postPrintingDone()
 
 } // namespace
 
-CReportMakerPreviewView* CRGView::previewView() const
+CReportMakerPreviewView* CRGViewPrinting::previewView() const
 {
     return m_preview;
 }
 
-void CRGView::SetShowReportTarget(bool closeWindow, QWidget* reactivate, bool maximized)
+void CRGViewPrinting::SetShowReportTarget(bool closeWindow, QWidget* reactivate, bool maximized)
 {
     m_bCloseWindow = closeWindow;
     m_reactivate = reactivate;
     m_bReactivateMaximized = maximized;
 }
 
-void CRGView::OnFilePrint(bool direct)
+void CRGViewPrinting::OnFilePrint(bool direct)
 {
-    setFocus();
+    m_view.setFocus();
     m_bLastPrintOk = false;
     m_lastPrintTarget.clear();
     if (!m_pDoc || !m_pDoc->CanPrint())
         return;
-    CRGChildFrame* frame = GetChildFrame();
+    CRGChildFrame* frame = m_view.GetChildFrame();
     if (m_pDoc->HasPrinter()) {
         if (frame)
             frame->SetPrinting(TRUE);
@@ -85,7 +85,7 @@ void CRGView::OnFilePrint(bool direct)
         }
         if (frame)
             frame->SetPrinting(FALSE);
-        viewport()->update();
+        m_view.viewport()->update();
     } else if (!IsSilentModeOn()) {
         m_pDoc->ReportMessage(IDS_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
     }
@@ -97,9 +97,9 @@ void CRGView::OnFilePrint(bool direct)
         m_bPrintFromPreview = false;
 }
 
-BOOL CRGView::OnFilePrintPreview(UINT command)
+BOOL CRGViewPrinting::OnFilePrintPreview(UINT command)
 {
-    CRGChildFrame* frame = GetChildFrame();
+    CRGChildFrame* frame = m_view.GetChildFrame();
     if (!m_pDoc || !frame || m_preview)
         return FALSE;
     m_bPreviewAndClose = command == ID_PREVIEW_AND_CLOSE;
@@ -109,9 +109,9 @@ BOOL CRGView::OnFilePrintPreview(UINT command)
         return FALSE;
     }
     frame->SetPreviewing(TRUE);
-    DeactivateInPlace();
+    m_view.DeactivateInPlace();
     if (m_pDoc->settings().showRulers)
-        ShowRulers(FALSE);
+        m_view.ShowRulers(FALSE);
     m_bRestoreStyleBar = frame->IsStyleBarVisible() != FALSE;
     m_bRestoreObjectBar = frame->IsObjectBarVisible() != FALSE;
     frame->ShowStyleBar(FALSE);
@@ -135,17 +135,17 @@ BOOL CRGView::OnFilePrintPreview(UINT command)
     }
     OnBeginPrinting(*job);
     const int pageSlots = m_pDoc->GetPageCount() < 2 ? 1 : 2;
-    m_preview = new CReportMakerPreviewView(this, std::move(job), pageSlots, frame);
+    m_preview = new CReportMakerPreviewView(&m_view, std::move(job), pageSlots, frame);
     frame->ShowPreview(m_preview);
     frame->SetPreviewMenus(FALSE);
     m_preview->setFocus();
     return TRUE;
 }
 
-BOOL CRGView::OnPreparePrinting(CPrintJob& job)
+BOOL CRGViewPrinting::OnPreparePrinting(CPrintJob& job)
 {
     Spectrum::CTEVManageState state(moduleResources());
-    DeselectAll();
+    m_view.DeselectAll();
     if (!m_pDoc)
         return FALSE;
     if (!m_pDoc->HasPrinter()) {
@@ -186,18 +186,18 @@ BOOL CRGView::OnPreparePrinting(CPrintJob& job)
     return TRUE;
 }
 
-void CRGView::OnBeginPrinting(CPrintJob& job)
+void CRGViewPrinting::OnBeginPrinting(CPrintJob& job)
 {
     if (!job.preview)
         return;
-    if (CRGChildFrame* frame = GetChildFrame())
+    if (CRGChildFrame* frame = m_view.GetChildFrame())
         frame->SetSimpleStatus(TRUE);
     m_bSheetHiddenForPreview = IsPinnedPropertySheetShown() != FALSE;
     if (m_bSheetHiddenForPreview)
         HidePinnedPropertySheet();
 }
 
-void CRGView::OnPrint(QPainter& painter, QPaintDevice& printer, int page)
+void CRGViewPrinting::OnPrint(QPainter& painter, QPaintDevice& printer, int page)
 {
     if (!m_pDoc)
         return;
@@ -221,7 +221,7 @@ void CRGView::OnPrint(QPainter& painter, QPaintDevice& printer, int page)
     painter.restore();
 }
 
-bool CRGView::printPages(CPrintJob& job)
+bool CRGViewPrinting::printPages(CPrintJob& job)
 {
     QPrinter& printer = *job.printer;
     const int count = std::max(1, m_pDoc->GetPageCount());
@@ -245,12 +245,12 @@ bool CRGView::printPages(CPrintJob& job)
     return painter.end();
 }
 
-void CRGView::OnEndPrinting(CPrintJob& job)
+void CRGViewPrinting::OnEndPrinting(CPrintJob& job)
 {
     if (!m_pDoc)
         return;
     if (job.preview) {
-        if (CRGChildFrame* frame = GetChildFrame())
+        if (CRGChildFrame* frame = m_view.GetChildFrame())
             frame->SetSimpleStatus(FALSE);
         if (m_bSheetHiddenForPreview && m_pDoc->CanModify())
             ShowPinnedPropertySheet();
@@ -260,13 +260,13 @@ void CRGView::OnEndPrinting(CPrintJob& job)
         cfg->EndPrinting(job);
     m_pDoc->ReleasePrintCopy();
     m_pDoc->SetPrinting(FALSE);
-    viewport()->update();
+    m_view.viewport()->update();
     postPrintingDone();
 }
 
-void CRGView::OnEndPrintPreview()
+void CRGViewPrinting::OnEndPrintPreview()
 {
-    CRGChildFrame* frame = GetChildFrame();
+    CRGChildFrame* frame = m_view.GetChildFrame();
     if (m_preview) {
         if (frame)
             frame->HidePreview(m_preview);
@@ -280,21 +280,21 @@ void CRGView::OnEndPrintPreview()
         m_pDoc->ReleasePrintCopy();
         m_pDoc->SetPreviewing(FALSE);
     }
-    setFocus();
+    m_view.setFocus();
     if (m_bPreviewAndClose && !m_bPrintFromPreview)
         postAfterOutput();
 }
 
-void CRGView::restoreAfterPreview()
+void CRGViewPrinting::restoreAfterPreview()
 {
-    CRGChildFrame* frame = GetChildFrame();
+    CRGChildFrame* frame = m_view.GetChildFrame();
     if (frame)
         frame->SetPreviewing(FALSE);
     if (!m_bPreviewHidden)
         return;
     m_bPreviewHidden = false;
     if (m_pDoc && m_pDoc->settings().showRulers)
-        ShowRulers(TRUE);
+        m_view.ShowRulers(TRUE);
     if (frame) {
         if (m_bRestoreStyleBar)
             frame->ShowStyleBar(TRUE);
@@ -308,15 +308,15 @@ void CRGView::restoreAfterPreview()
     m_bRestoreStyleBar = m_bRestoreObjectBar = m_bRestoreToolBar = false;
 }
 
-void CRGView::postAfterOutput()
+void CRGViewPrinting::postAfterOutput()
 {
     QMetaObject::invokeMethod(
-        this, [this] { OnAfterOutput(); }, Qt::QueuedConnection);
+        &m_view, [this] { OnAfterOutput(); }, Qt::QueuedConnection);
 }
 
-void CRGView::OnAfterOutput()
+void CRGViewPrinting::OnAfterOutput()
 {
-    CRGChildFrame* frame = GetChildFrame();
+    CRGChildFrame* frame = m_view.GetChildFrame();
     if (m_pDoc && frame) {
         const bool tooSmall = m_pDoc->IsTableTooSmall();
         if (tooSmall)

@@ -67,42 +67,42 @@ CLinkPaneSink* CLinkPaneSink::Connect(CRGView* view, QObject* pane)
 void CLinkPaneSink::onPrintEveryChanged(BOOL printEvery)
 {
     if (m_view)
-        m_view->OnLinkPrintEveryChanged(printEvery);
+        m_view->linkPane().OnLinkPrintEveryChanged(printEvery);
 }
 
 void CLinkPaneSink::onSizeChanged(double top, double left, double height, double width)
 {
     if (m_view)
-        m_view->OnLinkSizeChanged(top, left, height, width);
+        m_view->linkPane().OnLinkSizeChanged(top, left, height, width);
 }
 
 void CLinkPaneSink::onDataFileLink()
 {
     if (m_view)
-        m_view->OnLinkDataFileLink();
+        m_view->linkPane().OnLinkDataFileLink();
 }
 
 void CLinkPaneSink::onFontChanged(IDispatch* font)
 {
     if (m_view)
-        m_view->OnLinkFontChanged(font);
+        m_view->linkPane().OnLinkFontChanged(font);
 }
 
 void CLinkPaneSink::onResolveLinks()
 {
     if (m_view)
-        m_view->OnLinkResolveLinks();
+        m_view->linkPane().OnLinkResolveLinks();
 }
 
 void CLinkPaneSink::onPrintLinkSelectedChanged(const VARIANT& data, const VARIANT& link)
 {
     if (m_view)
-        m_view->OnLinkSelectionChanged(data, link);
+        m_view->linkPane().OnLinkSelectionChanged(data, link);
 }
 
 // ---- The link pane -----------------------------------------------------------------------------
 
-void CRGView::destroyLinkPane()
+void CRGViewLinkPane::destroyLinkPane()
 {
     if (QWidget* w = m_linkPaneWindow) {
         for (auto* sink : w->findChildren<CLinkPaneSink*>(Qt::FindDirectChildrenOnly))
@@ -114,7 +114,7 @@ void CRGView::destroyLinkPane()
     m_linkPane.reset();
 }
 
-void CRGView::UpdateLinkPane(BOOL show)
+void CRGViewLinkPane::UpdateLinkPane(BOOL show)
 {
     if (!m_pDoc)
         return;
@@ -126,7 +126,7 @@ void CRGView::UpdateLinkPane(BOOL show)
     if (!show && !IsPinnedPropertySheetShown())
         return;
     destroyLinkPane();
-    CRGCntrItem* item = m_pSelection;
+    CRGCntrItem* item = m_view.GetSelection();
     if (!item) {
         ShowPinnedProperties(nullptr, QString(), TRUE, TRUE);
         return;
@@ -134,8 +134,8 @@ void CRGView::UpdateLinkPane(BOOL show)
     const ComPtr<IUnknown> object = QueryObject<IUnknown>(item->GetObject());
     if (!object)
         return;
-    const QString caption =
-        reportString(IDS_OBJECT_PROPERTIES).replace(QStringLiteral("%s"), GetDefaultObjectName(object.get()));
+    const QString caption = reportString(IDS_OBJECT_PROPERTIES)
+                                .replace(QStringLiteral("%s"), m_view.GetDefaultObjectName(object.get()));
     const bool field = QueryObject<ITEVReportField>(object.get()) != nullptr;
     CLSID clsid;
     item->GetItemClassID(&clsid);
@@ -153,13 +153,13 @@ void CRGView::UpdateLinkPane(BOOL show)
         if (TevOcx::CTevOleControl* window = TevOcx::CTevOleControl::FromUnknown(pane.get())) {
             // Never visible itself: the pinned sheet shows its pages.
             window->hide();
-            window->setParent(this);
+            window->setParent(&m_view);
             window->setGeometry(0, 0, 0, 0);
             // Sited by the view: its texts on the sheet's pages follow the view's language.
             window->OnSetClientSite(Platform::Locale::threadLocale());
             TevUtil::SetControlId(window, int(IDC_LINK_PANE));
             m_linkPaneWindow = window;
-            CLinkPaneSink::Connect(this, window);
+            CLinkPaneSink::Connect(&m_view, window);
         }
         Spectrum::SetControlHelpFile(pane.get());
         if (const ComPtr<ITEVOCXLink> link = QueryObject<ITEVOCXLink>(pane.get())) {
@@ -188,39 +188,39 @@ void CRGView::UpdateLinkPane(BOOL show)
         ShowPinnedProperties(object.get(), caption, !m_linkPane, TRUE);
 }
 
-void CRGView::PushSelectionToLinkPane()
+void CRGViewLinkPane::PushSelectionToLinkPane()
 {
-    if (!m_pSelection || !m_pDoc || !m_linkPaneWindow || !m_linkPane)
+    if (!m_view.GetSelection() || !m_pDoc || !m_linkPaneWindow || !m_linkPane)
         return;
-    const CTrackRect r = itemRect(m_pSelection);
+    const CTrackRect r = CRGView::itemRect(m_view.GetSelection());
     const ComPtr<ITEVOCXLink> link = QueryObject<ITEVOCXLink>(m_linkPane.get());
     if (!link)
         return;
     const int units = m_pDoc->settings().units;
-    const QSize paper = m_pDoc->GetPaperSize().isValid() ? m_pDoc->GetPaperSize() : m_paper;
-    link->UpdateLink(m_pSelection->IsAllPages(), units, linkUnits(r.left, units), linkUnits(r.top, units),
-                     linkUnits(r.width(), units), linkUnits(r.height(), units),
+    const QSize paper = m_pDoc->GetPaperSize().isValid() ? m_pDoc->GetPaperSize() : m_view.paperSize();
+    link->UpdateLink(m_view.GetSelection()->IsAllPages(), units, linkUnits(r.left, units),
+                     linkUnits(r.top, units), linkUnits(r.width(), units), linkUnits(r.height(), units),
                      linkUnits(paper.width(), units), linkUnits(paper.height(), units));
 }
 
-void CRGView::PushRectToLinkPane(const CTrackRect* twips)
+void CRGViewLinkPane::PushRectToLinkPane(const CTrackRect* twips)
 {
-    if (!m_pSelection || !m_pDoc || !m_linkPane || !IsPinnedPropertySheetShown())
+    if (!m_view.GetSelection() || !m_pDoc || !m_linkPane || !IsPinnedPropertySheetShown())
         return;
     const ComPtr<ITEVOCXLink> link = QueryObject<ITEVOCXLink>(m_linkPane.get());
     if (!link)
         return;
-    const CTrackRect r = twips ? *twips : itemRect(m_pSelection);
+    const CTrackRect r = twips ? *twips : CRGView::itemRect(m_view.GetSelection());
     const int units = m_pDoc->settings().units;
-    const QSize paper = m_pDoc->GetPaperSize().isValid() ? m_pDoc->GetPaperSize() : m_paper;
-    link->UpdateLink(m_pSelection->IsAllPages(), units, linkUnits(r.left, units), linkUnits(r.top, units),
-                     linkUnits(r.width(), units), linkUnits(r.height(), units),
+    const QSize paper = m_pDoc->GetPaperSize().isValid() ? m_pDoc->GetPaperSize() : m_view.paperSize();
+    link->UpdateLink(m_view.GetSelection()->IsAllPages(), units, linkUnits(r.left, units),
+                     linkUnits(r.top, units), linkUnits(r.width(), units), linkUnits(r.height(), units),
                      linkUnits(paper.width(), units), linkUnits(paper.height(), units));
 }
 
-void CRGView::OnLinkPrintEveryChanged(BOOL printEvery)
+void CRGViewLinkPane::OnLinkPrintEveryChanged(BOOL printEvery)
 {
-    CRGCntrItem* item = m_pSelection;
+    CRGCntrItem* item = m_view.GetSelection();
     if (!item || !m_pDoc)
         return;
     item->SetAllPages(printEvery);
@@ -230,9 +230,9 @@ void CRGView::OnLinkPrintEveryChanged(BOOL printEvery)
     m_pDoc->UpdateAllViews(kHintAll);
 }
 
-void CRGView::OnLinkSizeChanged(double top, double left, double height, double width)
+void CRGViewLinkPane::OnLinkSizeChanged(double top, double left, double height, double width)
 {
-    CRGCntrItem* item = m_pSelection;
+    CRGCntrItem* item = m_view.GetSelection();
     if (!item || !m_pDoc)
         return;
     const int units = m_pDoc->settings().units;
@@ -246,23 +246,23 @@ void CRGView::OnLinkSizeChanged(double top, double left, double height, double w
     } else {
         return;
     }
-    const CTrackRect before = itemRect(item);
-    setItemRect(item, r);
+    const CTrackRect before = CRGView::itemRect(item);
+    m_view.setItemRect(item, r);
     // With snapping on, the object lands on the grid as a dragged one does.
     if (m_pDoc->settings().snapToGrid == 1) {
         CRGRectTracker tracker;
-        SetupTracker(item, tracker, nullptr);
+        m_view.SetupTracker(item, tracker, nullptr);
         const CTrackRect snapped = tracker.GetSnappedRect(tracker.m_rect);
         if (!snapped.isEmpty() && !(snapped == tracker.m_rect))
-            setItemRect(item, ClientToDoc(snapped));
+            m_view.setItemRect(item, m_view.ClientToDoc(snapped));
     }
-    recordMoved(item, before);
+    m_view.recordMoved(item, before);
     m_pDoc->SetModifiedFlag();
 }
 
-void CRGView::OnLinkDataFileLink()
+void CRGViewLinkPane::OnLinkDataFileLink()
 {
-    CRGCntrItem* item = m_pSelection;
+    CRGCntrItem* item = m_view.GetSelection();
     if (!item || !m_pDoc)
         return;
     ComPtr<IUnknown> object = QueryObject<IUnknown>(item->GetObject());
@@ -287,17 +287,17 @@ void CRGView::OnLinkDataFileLink()
     link->SetLinkInfo(&first, &second, &data, &value, LONG(maximum));
 }
 
-void CRGView::OnLinkFontChanged(IDispatch* font)
+void CRGViewLinkPane::OnLinkFontChanged(IDispatch* font)
 {
-    if (!m_pSelection || !m_pDoc)
+    if (!m_view.GetSelection() || !m_pDoc)
         return;
-    SetObjectFont(m_pSelection->GetObject(), font);
+    SetObjectFont(m_view.GetSelection()->GetObject(), font);
     m_pDoc->SetModifiedFlag();
 }
 
-void CRGView::OnLinkResolveLinks()
+void CRGViewLinkPane::OnLinkResolveLinks()
 {
-    CRGCntrItem* item = m_pSelection;
+    CRGCntrItem* item = m_view.GetSelection();
     if (!item || !item->GetObject())
         return;
     const ComPtr<ITEVReportMakerClient> client =
@@ -309,13 +309,13 @@ void CRGView::OnLinkResolveLinks()
     client->ResolveLinks(&clsid);
 }
 
-void CRGView::OnLinkSelectionChanged(const VARIANT& data, const VARIANT& link)
+void CRGViewLinkPane::OnLinkSelectionChanged(const VARIANT& data, const VARIANT& link)
 {
-    if (!m_pSelection || !m_pDoc)
+    if (!m_view.GetSelection() || !m_pDoc)
         return;
-    m_pSelection->SetLinkValues(data, link);
+    m_view.GetSelection()->SetLinkValues(data, link);
     m_pDoc->SetModifiedFlag();
-    ShowLinkedData(m_pSelection);
+    m_view.ShowLinkedData(m_view.GetSelection());
 }
 
 // ---- Settings and file properties --------------------------------------------------------------
@@ -349,7 +349,7 @@ void CRGView::OnSettings()
     auto* task = new COptionsTask(m_pDoc, before, after);
     frame->AddUndoTask(static_cast<ITEVUndoRedo*>(*task));
     m_pDoc->ApplyOptions(after);
-    PushSelectionToLinkPane();
+    m_linkPanePart.PushSelectionToLinkPane();
     m_pDoc->WriteRegistrySettings();
     m_pDoc->UpdateAllViews(kHintAll);
 }

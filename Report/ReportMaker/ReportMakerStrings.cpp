@@ -64,6 +64,8 @@ const OrvexaStringEntry kReportStrings[] = {
     {IDS_PRINT_NOT_STARTED, "The report %s was not printed: %s."},
     {IDS_PRINT_REFRESH_FAILED, "The report %s was not printed: the data of its linked objects could not "
                                "be saved."},
+    {IDS_PRINTER_MISSING, "the background printer \"%s\" is not installed"},
+    {IDS_PRINTER_REFUSED, "the background printer \"%s\" did not take the report"},
     {IDS_BAD_VERSION, "Invalid File Format or File Version!"},
     {IDS_UNKNOWN_AUTHOR, "Unknown"},
     {IDS_DEFAULT_COMPANY, "Tessarin Scientific Instruments"},

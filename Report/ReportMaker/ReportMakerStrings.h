@@ -49,6 +49,8 @@ enum : UINT {
     IDS_PRINT_REFRESH_FAILED = 30955, // GLP: the linked objects could not be refreshed
     IDS_PRINTED_TO = 30956,           // "The report was printed to %s."
     IDS_PRINTED_UNLINKED = 30957,     // printed, but objects without their linked data
+    IDS_PRINTER_MISSING = 30958,      // why not printed: the background printer is not installed
+    IDS_PRINTER_REFUSED = 30959,      // why not printed: the background printer did not take the copy
     IDS_BAD_VERSION = 30796,          // "Invalid File Format or File Version!"
     IDS_UNKNOWN_AUTHOR = 30902,       // "Unknown"
     IDS_DEFAULT_COMPANY = 30903,      // "Tessarin Scientific Instruments"

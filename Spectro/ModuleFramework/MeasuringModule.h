@@ -16,13 +16,7 @@
 
 #include <functional>
 
-class QPainter;
-
 namespace Spectrum {
-
-// A module's icon of size pixels: the axes in the modules' common style (the x axis, with yAxis the
-// y axis too), then what draw paints over them.
-ORVEXA_EXPORT QIcon drawModuleIcon(int size, bool yAxis, const std::function<void(QPainter&)>& draw);
 
 template <class Doc, class Frame, class... Interfaces>
 class CMeasuringModuleObject : public CTEVModuleObject<Interfaces...> {

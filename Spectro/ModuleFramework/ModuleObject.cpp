@@ -5,8 +5,6 @@
 #include "Spectro/ModuleFramework/MeasuringModule.h"
 
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 
 #include <cstring>
 
@@ -108,21 +106,6 @@ QStringList ModuleRightNames(const CModuleObjectInfo& info)
 {
     CTEVManageState state(info.resources());
     return info.rightNames();
-}
-
-QIcon drawModuleIcon(int size, bool yAxis, const std::function<void(QPainter&)>& draw)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), size / 16.0));
-    p.drawLine(QPointF(size * 0.1, size * 0.9), QPointF(size * 0.9, size * 0.9));
-    if (yAxis)
-        p.drawLine(QPointF(size * 0.1, size * 0.9), QPointF(size * 0.1, size * 0.1));
-    draw(p);
-    p.end();
-    return QIcon(pixmap);
 }
 
 } // namespace Spectrum

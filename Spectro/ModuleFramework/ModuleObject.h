@@ -29,7 +29,7 @@ struct CModuleObjectInfo {
     QString (*text)(UINT id);                           // the module's own text lookup
     UINT nameId;                                        // the module's name for the container
     UINT secureNameId;                                  // its name in the security store
-    QIcon (*icon)(int size);                            // drawn at 16 and 32 pixels
+    QIcon (*icon)(int size);                            // asked at 16 and 32 pixels
     QStringList (*rightNames)();                        // the rights names, by right id
 };
 

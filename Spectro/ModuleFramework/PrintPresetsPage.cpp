@@ -1,9 +1,12 @@
 #include "Spectro/ModuleFramework/PrintPresetsPage.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TevUtil.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPrintPresets.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
+#include "Platform/Locale/Locale.h"
+#include "Platform/Resources/Resources.h"
 
 #include <QPainter>
 
@@ -11,6 +14,35 @@
 #include <memory>
 
 namespace Spectrum {
+
+namespace {
+
+// The report generator, whose language libraries carry the printing texts.
+constexpr GUID kPrintTextsOwner = makeGuid("{FEAC08E0-2826-11D0-BFE1-080009A418EF}");
+
+const OrvexaStringEntry kPrintRefusalTexts[] = {
+    {IDS_PRINT_NO_REPORT_GENERATOR, "\"%s\" cannot be printed: the report generator is not available."},
+    {IDS_PRINT_NO_REPORT_CHOSEN, "\"%s\" cannot be printed: no report is chosen to print it.\nChoose one on "
+                                 "the Print Presets page of the window's settings."},
+};
+
+QString printText(UINT id, const QString& item)
+{
+    QString text;
+    if (!Platform::Resources::loadString(
+            TevUtil::GetResourceHandle(kPrintTextsOwner, Platform::Locale::threadLocale()), id, text))
+        printPresetsBuiltInResources().findString(id, text);
+    return text.replace(QStringLiteral("%s"), item);
+}
+
+} // namespace
+
+const Platform::Resources::ResourceModule& printPresetsBuiltInResources()
+{
+    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PrintPresetsItem"),
+                                                             kPrintRefusalTexts);
+    return builtIn;
+}
 
 QPixmap PrintItemImages(const QStringList& keys)
 {
@@ -67,12 +99,7 @@ BOOL PrintPresetsItem(ITEVReportMaker* reports, REFCLSID module, const QString& 
     if (!reports || report.isEmpty()) {
         TevUtil::Message box;
         box.style = MB_OK | MB_ICONEXCLAMATION;
-        box.text =
-            !reports
-                ? QStringLiteral("\"%1\" cannot be printed: the report generator is not available.").arg(name)
-                : QStringLiteral("\"%1\" cannot be printed: no report is chosen to print it.\nChoose "
-                                 "one on the Print Presets page of the window's settings.")
-                      .arg(name);
+        box.text = printText(!reports ? IDS_PRINT_NO_REPORT_GENERATOR : IDS_PRINT_NO_REPORT_CHOSEN, name);
         TevUtil::messageService().show(box);
         return FALSE;
     }

@@ -14,6 +14,10 @@
 class QWidget;
 struct ITEVReportMaker;
 
+namespace Platform::Resources {
+class ResourceModule;
+}
+
 namespace Spectrum {
 
 // One 16 x 16 picture per item, side by side, each showing the initial of the item's key.
@@ -39,5 +43,13 @@ enum class PrintUse { Print, PrintDirect, Preview };
 // (its display name, or its key when it has none), and FALSE comes back.
 ORVEXA_EXPORT BOOL PrintPresetsItem(ITEVReportMaker* reports, REFCLSID module, const QString& itemKey,
                                     PrintUse use, const QString& itemName = {});
+
+// The texts of those refusals. They are the report generator's printing texts: a language library
+// registered for the report generator replaces the built-in (English) ones.
+enum : UINT {
+    IDS_PRINT_NO_REPORT_GENERATOR = 30970, // "\"%s\" cannot be printed: the report generator ..."
+    IDS_PRINT_NO_REPORT_CHOSEN = 30971,    // "\"%s\" cannot be printed: no report is chosen ..."
+};
+ORVEXA_EXPORT const Platform::Resources::ResourceModule& printPresetsBuiltInResources();
 
 } // namespace Spectrum

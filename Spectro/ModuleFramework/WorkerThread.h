@@ -5,13 +5,17 @@
 // Thread contract: the object is made, started, joined and deleted on its creator's thread; the
 // steps run on the worker's thread. A derived class whose steps use its own members calls
 // EndWorker() (or JoinWorker()) in its own destructor, so that they outlive the steps; the base
-// destructor joins once more for classes that need nothing of their own. An object deleted by its
-// own worker detaches that thread instead of waiting for itself.
+// destructor joins once more for classes that need nothing of their own.
+// Two paths off that contract are kept safe: an object deleted by its own worker (in any step)
+// detaches that thread, which then ends right after the step without touching the object again;
+// and a worker cannot start itself again (StartWorker on its own thread answers false), since a
+// second thread would run on the same object while the first still ends.
 #pragma once
 
 #include "Platform/Base/Export.h"
 #include "Platform/Sync/Event.h"
 
+#include <mutex>
 #include <thread>
 
 namespace Spectrum {
@@ -24,7 +28,7 @@ public:
     CWorkerThread& operator=(const CWorkerThread&) = delete;
 
     // Starts a worker; an earlier one that has ended is joined first. False when no thread could
-    // be made (the done event stays set then).
+    // be made (the done event stays set then) or when asked on the worker's own thread.
     bool StartWorker();
     // Whether a worker was started and not yet joined.
     bool HasWorker() const { return m_thread.joinable(); }
@@ -42,14 +46,19 @@ protected:
 
     // Waits without limit for the worker to end; does nothing on the worker itself.
     void JoinWorker();
-    // RequestEnd, then JoinWorker; on the worker itself the thread is detached.
+    // RequestEnd, then JoinWorker; does nothing on the worker itself.
     void EndWorker();
 
 private:
-    void ThreadMain();
+    static void Run(CWorkerThread* worker);
+    bool OnOwnWorker() const;
 
     Platform::Sync::Event m_done{Platform::Sync::Event::Reset::Manual, true};
     std::thread m_thread;
+    std::mutex m_startLock;
+    // The running worker's flag, on its own stack, that the object has been deleted under it;
+    // written and read on the worker's thread only.
+    bool* m_deleted = nullptr;
 };
 
 } // namespace Spectrum

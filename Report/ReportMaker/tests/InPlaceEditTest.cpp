@@ -94,8 +94,8 @@ TEST_F(InPlaceEditTest, AHeaderTypedInPlaceSurvivesAClickOnThePageABarToggleAndZ
     ASSERT_EQ(report->items().size(), 1u);
     CRGCntrItem* header = report->items().front().get();
     // The properties of the header are open: its link pane is on the sheet.
-    view->UpdateLinkPane(TRUE);
-    ASSERT_TRUE(view->LinkPaneControl());
+    view->linkPane().UpdateLinkPane(TRUE);
+    ASSERT_TRUE(view->linkPane().LinkPaneControl());
     // A double click opens it for typing.
     CItemRect r;
     header->GetItemRect(&r);
@@ -130,9 +130,9 @@ TEST_F(InPlaceEditTest, AHeaderTypedInPlaceSurvivesAClickOnThePageABarToggleAndZ
     EXPECT_EQ(text->GetText(), QStringLiteral("Lab report"));
     // The header's pages can be shown again.
     view->SetSelection(header);
-    view->UpdateLinkPane(TRUE);
+    view->linkPane().UpdateLinkPane(TRUE);
     frame->OnCommand(ID_ZOOM_IN);
-    EXPECT_TRUE(view->LinkPaneControl());
+    EXPECT_TRUE(view->linkPane().LinkPaneControl());
 }
 
 } // namespace

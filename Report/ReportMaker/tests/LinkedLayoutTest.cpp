@@ -165,7 +165,7 @@ TEST_F(LinkedLayoutTest, ChoosingAnotherLinkShowsItsRowsAndAnObjectWithoutLinkSt
         eight << QString(QLatin1Char(c));
     Platform::Com::PutBstrVector(&data, eight);
     view->SetSelection(item);
-    view->OnLinkSelectionChanged(data, link);
+    view->linkPane().OnLinkSelectionChanged(data, link);
     EXPECT_EQ(shadedBandsShown(item), 4);
     // No client answers for an object of the built-in tools: nothing is linked, nothing fails.
     const int links = rows->links;

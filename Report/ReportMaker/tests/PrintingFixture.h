@@ -90,7 +90,7 @@ protected:
     {
         Testing::TestControl::s_pagePrinting = false;
         if (CRGDoc* d = report())
-            if (CRGChildFrame* f = frameOf(d); f && f->GetView() && f->GetView()->previewView())
+            if (CRGChildFrame* f = frameOf(d); f && f->GetView() && f->GetView()->printing().previewView())
                 f->ClosePreview();
         app->CloseAllDocuments(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

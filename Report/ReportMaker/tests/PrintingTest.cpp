@@ -102,7 +102,7 @@ TEST_F(PrintingTest, EveryJobEndsWithPrintingDoneAndLeavesTheReportAsItWas)
         answerPrintDialog(doc, QString::fromLatin1(c.answer));
         const int before = done.count;
         frame->OnCommand(c.command);
-        if (CReportMakerPreviewView* preview = frame->GetView()->previewView()) {
+        if (CReportMakerPreviewView* preview = frame->GetView()->printing().previewView()) {
             EXPECT_TRUE(module->IsBusy());
             QTest::keyClick(keysOf(preview), Qt::Key_Escape);
         }
@@ -167,7 +167,7 @@ TEST_F(PrintingTest, UnderGlpAReportPrintsOnlyWhenEveryLinkedObjectWasRefreshed)
     // A preview never refreshes.
     client->journal.clear();
     frame->OnCommand(ID_FILE_PRINT_PREVIEW);
-    ASSERT_TRUE(frame->GetView()->previewView());
+    ASSERT_TRUE(frame->GetView()->printing().previewView());
     EXPECT_TRUE(client->journal.filter(QStringLiteral("RefreshObject")).isEmpty());
     frame->ClosePreview();
 }
@@ -251,7 +251,7 @@ TEST_F(PrintingTest, ThePreviewTakesTheWindowsPlaceAndGivesEverythingBackByKeys)
     const int hidesBefore = sheet->hides, showsBefore = sheet->shows;
 
     frame->OnCommand(ID_FILE_PRINT_PREVIEW);
-    CReportMakerPreviewView* preview = view->previewView();
+    CReportMakerPreviewView* preview = view->printing().previewView();
     ASSERT_TRUE(preview);
     EXPECT_TRUE(preview->isVisible());
     EXPECT_FALSE(view->isVisible());
@@ -303,7 +303,7 @@ TEST_F(PrintingTest, ThePreviewTakesTheWindowsPlaceAndGivesEverythingBackByKeys)
 
     // Esc: everything comes back.
     QTest::keyClick(keys, Qt::Key_Escape);
-    EXPECT_FALSE(view->previewView());
+    EXPECT_FALSE(view->printing().previewView());
     EXPECT_TRUE(view->isVisible());
     EXPECT_TRUE(view->horizontalRuler()->isVisible());
     EXPECT_TRUE(frame->IsStyleBarVisible());
@@ -324,7 +324,7 @@ TEST_F(PrintingTest, AOnePageReportPreviewsOnePageAndItsSecondSlotStaysEmpty)
     CRGDoc* doc = frame->GetReportDoc();
     pageField(*doc);
     frame->OnCommand(ID_FILE_PRINT_PREVIEW);
-    CReportMakerPreviewView* preview = frame->GetView()->previewView();
+    CReportMakerPreviewView* preview = frame->GetView()->printing().previewView();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->pageSlots(), 1);
     QTest::keyClick(preview->pagesWidget(), Qt::Key_T, Qt::AltModifier);
@@ -347,9 +347,9 @@ TEST_F(PrintingTest, AOnePageReportPreviewsOnePageAndItsSecondSlotStaysEmpty)
     // Print from the preview closes it and prints.
     answerPrintDialog(doc, QStringLiteral("from-preview"));
     QTest::keyClick(preview->pagesWidget(), Qt::Key_P, Qt::AltModifier);
-    EXPECT_FALSE(frame->GetView()->previewView());
+    EXPECT_FALSE(frame->GetView()->printing().previewView());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pdfPath(QStringLiteral("from-preview"))); }));
-    EXPECT_FALSE(frame->GetView()->printFromPreview());
+    EXPECT_FALSE(frame->GetView()->printing().printFromPreview());
 }
 
 TEST_F(PrintingTest, APreviewThatCannotBeMadeGivesEverythingBack)
@@ -364,9 +364,9 @@ TEST_F(PrintingTest, APreviewThatCannotBeMadeGivesEverythingBack)
         ->setRowCount(30);
     messages.clear();
     const int before = done.count;
-    EXPECT_FALSE(frame->GetView()->OnFilePrintPreview(ID_FILE_PRINT_PREVIEW));
+    EXPECT_FALSE(frame->GetView()->printing().OnFilePrintPreview(ID_FILE_PRINT_PREVIEW));
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_TABLE_TOO_SMALL});
-    EXPECT_FALSE(frame->GetView()->previewView());
+    EXPECT_FALSE(frame->GetView()->printing().previewView());
     EXPECT_TRUE(frame->GetView()->isVisible());
     EXPECT_TRUE(frame->GetView()->horizontalRuler()->isVisible());
     EXPECT_TRUE(frame->IsStyleBarVisible());
@@ -417,7 +417,7 @@ TEST_F(PrintingTest, AReportShownForAModuleHandsTheUsersReportAndWindowBack)
         main->mdiArea()->setActiveSubWindow(spectrum);
         spectrum->showMaximized();
         ASSERT_EQ(module->ShowReport(&other), S_OK);
-        CReportMakerPreviewView* preview = frame->GetView()->previewView();
+        CReportMakerPreviewView* preview = frame->GetView()->printing().previewView();
         ASSERT_TRUE(preview);
         EXPECT_EQ(doc->GetItemCount(1), 2) << "the other report";
         EXPECT_EQ(module->ShowReport(&other), E_FAIL) << "during a preview";

@@ -81,7 +81,7 @@ protected:
     }
     LinkList::CLinkListCtrl* linkList() const
     {
-        return qobject_cast<LinkList::CLinkListCtrl*>(view->LinkPaneWindow());
+        return qobject_cast<LinkList::CLinkListCtrl*>(view->linkPane().LinkPaneWindow());
     }
     DWORD settingsValue(const char* name)
     {
@@ -412,15 +412,15 @@ TEST_F(PropertiesTest, TheLinkPaneOpensTheSheetOnlyWhenAskedAndOrdersThePages)
         for (size_t i = 0; i < c.calls.size(); ++i) {
             const auto& got = sheet->calls[i];
             EXPECT_EQ(got.object == c.item->GetObject(), c.calls[i].object) << i;
-            EXPECT_EQ(got.object == view->LinkPaneControl(), !c.calls[i].object) << i;
+            EXPECT_EQ(got.object == view->linkPane().LinkPaneControl(), !c.calls[i].object) << i;
             EXPECT_EQ(got.replace, c.calls[i].replace) << i;
             EXPECT_EQ(got.update, c.calls[i].update) << i;
             EXPECT_TRUE(got.create);
             EXPECT_TRUE(got.caption.endsWith(QStringLiteral(" Properties"))) << qPrintable(got.caption);
         }
-        ASSERT_TRUE(view->LinkPaneWindow());
-        EXPECT_FALSE(view->LinkPaneWindow()->isVisible());
-        EXPECT_EQ(TevUtil::ControlId(view->LinkPaneWindow()), 1001);
+        ASSERT_TRUE(view->linkPane().LinkPaneWindow());
+        EXPECT_FALSE(view->linkPane().LinkPaneWindow()->isVisible());
+        EXPECT_EQ(TevUtil::ControlId(view->linkPane().LinkPaneWindow()), 1001);
     }
     // The linked object's pane is the link list with the client's links and the object's choice.
     sheet->open = true;

@@ -2,125 +2,15 @@
 
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 
+#include "Platform/Resources/ToolBarStrip.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace Kinetics {
 
 namespace {
-
-// A picture: a shape in a colour, drawn on 16 x 16 pixels.
-enum class Shape {
-    Cell,
-    Zero,
-    Base,
-    Goto,
-    Play,
-    Stop,
-    Pause,
-    Up,
-    Home,
-    Drop,
-    Purge,
-    Plug,
-    Unplug,
-    Resume,
-    Cells,
-    Reset
-};
-const Shape kShapes[CInstrumentToolBar::kCommandCount] = {
-    Shape::Cell,   Shape::Zero,   Shape::Base,  Shape::Goto, Shape::Play,  Shape::Stop,
-    Shape::Pause,  Shape::Up,     Shape::Home,  Shape::Drop, Shape::Purge, Shape::Plug,
-    Shape::Unplug, Shape::Resume, Shape::Cells, Shape::Reset};
-
-QIcon drawImage(Shape shape)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor blue(0, 0, 160), green(0, 128, 0), red(192, 0, 0), grey(64, 64, 64);
-    p.setPen(QPen(grey, 1.2));
-    switch (shape) {
-    case Shape::Cell:
-        p.setBrush(QColor(160, 200, 255));
-        p.drawRect(QRectF(4.5, 2.5, 7, 11));
-        break;
-    case Shape::Zero:
-        p.setPen(QPen(blue, 1.6));
-        p.drawEllipse(QRectF(4, 2.5, 8, 11));
-        break;
-    case Shape::Base:
-        p.setPen(QPen(blue, 1.6));
-        p.drawLine(QPointF(1, 12), QPointF(15, 12));
-        p.drawLine(QPointF(1, 8), QPointF(15, 8));
-        break;
-    case Shape::Goto:
-        p.setBrush(blue);
-        p.drawPolygon(QPolygonF({QPointF(2, 6), QPointF(9, 6), QPointF(9, 2), QPointF(14, 8), QPointF(9, 14),
-                                 QPointF(9, 10), QPointF(2, 10)}));
-        break;
-    case Shape::Play:
-    case Shape::Resume:
-        p.setBrush(green);
-        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
-        if (shape == Shape::Resume)
-            p.drawRect(QRectF(1.5, 2.5, 1.5, 11));
-        break;
-    case Shape::Stop:
-        p.setBrush(red);
-        p.drawRect(QRectF(3.5, 3.5, 9, 9));
-        break;
-    case Shape::Pause:
-        p.setBrush(blue);
-        p.drawRect(QRectF(3.5, 2.5, 3, 11));
-        p.drawRect(QRectF(9.5, 2.5, 3, 11));
-        break;
-    case Shape::Up:
-        p.setBrush(green);
-        p.drawPolygon(QPolygonF({QPointF(8, 2), QPointF(14, 9), QPointF(10, 9), QPointF(10, 14),
-                                 QPointF(6, 14), QPointF(6, 9), QPointF(2, 9)}));
-        break;
-    case Shape::Home:
-        p.setBrush(QColor(200, 140, 0));
-        p.drawPolygon(QPolygonF({QPointF(8, 2), QPointF(14, 8), QPointF(12, 8), QPointF(12, 14),
-                                 QPointF(4, 14), QPointF(4, 8), QPointF(2, 8)}));
-        break;
-    case Shape::Drop:
-    case Shape::Purge: {
-        QPainterPath drop(QPointF(8, 2));
-        drop.cubicTo(QPointF(12, 8), QPointF(13, 14), QPointF(8, 14));
-        drop.cubicTo(QPointF(3, 14), QPointF(4, 8), QPointF(8, 2));
-        p.setBrush(shape == Shape::Drop ? QColor(60, 140, 255) : QColor(150, 150, 150));
-        p.drawPath(drop);
-        break;
-    }
-    case Shape::Plug:
-    case Shape::Unplug:
-        p.setPen(QPen(shape == Shape::Plug ? green : red, 2));
-        p.drawLine(QPointF(2, 8), QPointF(6, 8));
-        p.drawLine(QPointF(10, 8), QPointF(14, 8));
-        p.drawRect(QRectF(6, 4, 4, 8));
-        if (shape == Shape::Unplug)
-            p.drawLine(QPointF(3, 13), QPointF(13, 3));
-        break;
-    case Shape::Cells:
-        p.setBrush(QColor(160, 200, 255));
-        for (int i = 0; i < 3; ++i)
-            p.drawRect(QRectF(1.5 + i * 5, 4.5, 3.5, 8));
-        break;
-    case Shape::Reset:
-        p.setPen(QPen(blue, 1.6));
-        p.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 300 * 16);
-        p.setBrush(blue);
-        p.drawPolygon(QPolygonF({QPointF(10, 1), QPointF(14, 4), QPointF(10, 6)}));
-        break;
-    }
-    return QIcon(pixmap);
-}
 
 int indexOf(UINT command)
 {
@@ -156,8 +46,17 @@ const std::array<UINT, CInstrumentToolBar::kCommandCount>& CInstrumentToolBar::c
 
 QIcon CInstrumentToolBar::imageOf(UINT command)
 {
-    const int index = indexOf(command);
-    return index < 0 ? QIcon() : drawImage(kShapes[index]);
+    using namespace Platform::Resources;
+    // The pictures stand side by side in the order of commands().
+    if (!findToolBarStrip(IDR_INSTRUMENT_TOOLBAR) &&
+        !addToolBarStripFromFile(IDR_INSTRUMENT_TOOLBAR, QSize(16, 16),
+                                 std::vector<UINT>(commands().begin(), commands().end()),
+                                 QStringLiteral(":/kinetics/instrument-toolbar.png")))
+        qWarning("The kinetics instrument tool bar's picture does not fit its %d commands", kCommandCount);
+    const ToolBarStrip* strip = findToolBarStrip(IDR_INSTRUMENT_TOOLBAR);
+    if (!strip || indexOf(command) < 0)
+        return QIcon();
+    return QIcon(QPixmap::fromImage(toolBarImage(*strip, command)));
 }
 
 CInstrumentToolBar::CInstrumentToolBar(QWidget* parent) : QToolBar(parent)

@@ -8,8 +8,6 @@
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 
 #include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace Kinetics {
 
@@ -20,13 +18,7 @@ using Spectrum::CTEVManageState;
 // The module's icon: a time course rising to its plateau over the time axis.
 QIcon moduleIcon(int size)
 {
-    return Spectrum::drawModuleIcon(size, true, [size](QPainter& p) {
-        QPainterPath curve(QPointF(size * 0.1, size * 0.85));
-        curve.cubicTo(QPointF(size * 0.3, size * 0.3), QPointF(size * 0.5, size * 0.2),
-                      QPointF(size * 0.9, size * 0.2));
-        p.setPen(QPen(QColor(0, 128, 0), size / 12.0));
-        p.drawPath(curve);
-    });
+    return QIcon(QStringLiteral(":/kinetics/module-%1.png").arg(size));
 }
 
 // The 21 names from a comma-led list.

@@ -1,11 +1,14 @@
 // The one worker base of the measuring modules: its steps on a thread of its own, the done event,
-// a start again once a worker has ended, and the end request that lets the destructor return.
+// a start again once a worker has ended, the end request that lets the destructor return, and the
+// two paths off the thread contract: a worker deleting its object and a worker starting itself.
 #include "Spectro/ModuleFramework/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +114,101 @@ TEST(WorkerThread, EndingAsksARunningWorkerToEndAndWaitsForIt)
     EXPECT_EQ(worker->DoneEvent().wait(0), DWORD(WAIT_TIMEOUT)); // still working
     worker.reset(); // returns only once the worker has left its work
     EXPECT_EQ(endRequests.load(), 1);
+}
+
+// A worker that asks for a start again from its own last step (once).
+class RestartsItself : public StepRecorder {
+public:
+    RestartsItself() : StepRecorder(true) {}
+    std::optional<bool> restarted;
+
+protected:
+    void FinishStep() override
+    {
+        StepRecorder::FinishStep();
+        if (!restarted)
+            restarted = StartWorker();
+    }
+};
+
+TEST(WorkerThread, CannotStartItselfAgainFromItsOwnThread)
+{
+    RestartsItself worker;
+    ASSERT_TRUE(worker.StartWorker());
+    ASSERT_EQ(worker.DoneEvent().wait(), WAIT_OBJECT_0);
+    EXPECT_EQ(worker.restarted, std::optional<bool>(false));
+    worker.EndWorker();
+    EXPECT_EQ(worker.steps(), (std::vector<std::string>{"init", "work", "finish"}));
+    EXPECT_FALSE(worker.HasWorker());
+}
+
+// What outlives a worker that deletes its own object: the steps it made and its thread's end.
+struct SelfDeleteLog {
+    void record(const std::string& step)
+    {
+        std::lock_guard guard(lock);
+        steps.push_back(step);
+    }
+    std::mutex lock;
+    std::vector<std::string> steps;
+    Event threadEnded{Event::Reset::Manual, false};
+};
+
+// Sets its event when the thread that filled it in ends (thread-local objects go last).
+struct ThreadEndSignal {
+    ~ThreadEndSignal()
+    {
+        if (ended)
+            ended->set();
+    }
+    Event* ended = nullptr;
+};
+thread_local ThreadEndSignal t_threadEnd;
+
+class DeletesItself : public Spectrum::CWorkerThread {
+public:
+    DeletesItself(SelfDeleteLog& log, std::string deleteIn) : m_log(log), m_deleteIn(std::move(deleteIn)) {}
+    ~DeletesItself() override
+    {
+        EndWorker();
+        m_log.record("deleted");
+    }
+
+protected:
+    bool InitStep() override
+    {
+        t_threadEnd.ended = &m_log.threadEnded;
+        step("init");
+        return true;
+    }
+    void WorkStep() override { step("work"); }
+    void FinishStep() override { step("finish"); }
+
+private:
+    void step(const std::string& name)
+    {
+        m_log.record(name);
+        if (name == m_deleteIn)
+            delete this; // nothing of the object may be used from here on
+    }
+    SelfDeleteLog& m_log;
+    const std::string m_deleteIn;
+};
+
+TEST(WorkerThread, ADeletedObjectIsNotTouchedAgainByItsWorker)
+{
+    const std::vector<std::string> steps{"init", "work", "finish"};
+    for (size_t last = 0; last < steps.size(); ++last) {
+        SCOPED_TRACE(steps[last]);
+        SelfDeleteLog log;
+        auto* worker = new DeletesItself(log, steps[last]);
+        ASSERT_TRUE(worker->StartWorker());
+        ASSERT_EQ(log.threadEnded.wait(), WAIT_OBJECT_0);
+        std::vector<std::string> expected(steps.begin(), steps.begin() + last + 1);
+        expected.emplace_back("deleted");
+        std::lock_guard guard(log.lock);
+        EXPECT_EQ(log.steps, expected);
+    }
 }
 
 } // namespace

@@ -19,7 +19,8 @@ constexpr int kOnePointModeOff = -1;
 
 CUpdateThreadInfo::CUpdateThreadInfo(CMeasurementRun& run) : m_run(run)
 {
-    m_thread = std::thread([this] { threadProc(); });
+    if (!StartWorker())
+        m_quitting.store(TRUE); // no thread: every pass is refused
 }
 
 CUpdateThreadInfo::~CUpdateThreadInfo()
@@ -64,15 +65,19 @@ void CUpdateThreadInfo::SignalStopIfRunning()
 
 void CUpdateThreadInfo::Quit()
 {
-    if (!m_thread.joinable())
+    if (!HasWorker())
         return;
     m_quitting.store(TRUE);
+    EndWorker();
+}
+
+void CUpdateThreadInfo::RequestEnd()
+{
     if (m_scanRunning.load() && m_host.stopScan)
         m_host.stopScan();
     m_quit.set();
     m_stop.set();
     m_start.set();
-    m_thread.join();
 }
 
 void CUpdateThreadInfo::OnScanFinished(int code)
@@ -186,7 +191,7 @@ std::optional<CUpdateThreadInfo::ScanData> CUpdateThreadInfo::requestScanData(bo
     return std::move(m_scanData);
 }
 
-void CUpdateThreadInfo::threadProc()
+void CUpdateThreadInfo::WorkStep()
 {
     for (;;) {
         if (m_start.wait(INFINITE) != WAIT_OBJECT_0 || m_quit.isSet())
@@ -208,7 +213,6 @@ void CUpdateThreadInfo::threadProc()
             break;
     }
     m_idle.set();
-    m_exited.set();
 }
 
 int CUpdateThreadInfo::prepareInstrument()

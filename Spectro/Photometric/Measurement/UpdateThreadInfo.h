@@ -5,6 +5,9 @@
 // results, returns the monochromator to the first wavelength and tells the document the pass's
 // result (0 done, 1 stopped, 2 time-out, 3 error, 4 instrument busy).
 //
+// It is the module framework's worker whose one work step waits for passes until Quit, as the scan
+// worker does.
+//
 // Threads: Start, Stop, Quit and the answers (OnScanFinished, AnswerScanStart, AnswerScanData)
 // come from the user-interface thread; the pass runs on the worker's own thread, which calls the
 // instrument only through CInstrument, the run only through its own lock, the status bar only
@@ -18,6 +21,7 @@
 
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Sync/Event.h"
+#include "Spectro/ModuleFramework/WorkerThread.h"
 
 #include <QString>
 
@@ -25,7 +29,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 struct IPhotometerStatus;
@@ -38,7 +41,7 @@ namespace Photometric {
 
 class CMeasurementRun;
 
-class CUpdateThreadInfo {
+class CUpdateThreadInfo : private Spectrum::CWorkerThread {
 public:
     enum Mode : int { ModeIdle = 0, ModeRead = 2 };
     // ResultBusy: the instrument answered that it is busy with work of its own.
@@ -78,7 +81,7 @@ public:
 
     explicit CUpdateThreadInfo(CMeasurementRun& run);
     // Quit: stops a pass, waits for the thread.
-    ~CUpdateThreadInfo();
+    ~CUpdateThreadInfo() override;
     CUpdateThreadInfo(const CUpdateThreadInfo&) = delete;
     CUpdateThreadInfo& operator=(const CUpdateThreadInfo&) = delete;
 
@@ -109,7 +112,9 @@ public:
     Platform::Sync::Event& IdleEvent() { return m_idle; }
 
 private:
-    void threadProc();
+    // The worker's loop: waits for a pass, runs it and reports it, until Quit.
+    void WorkStep() override;
+    void RequestEnd() override;
     int runPass();
     int prepareInstrument();
     int readFixed(double nm, int fixedIndex, double* out);
@@ -139,10 +144,8 @@ private:
     Platform::Sync::Event m_stop{Platform::Sync::Event::Reset::Manual, true};
     Platform::Sync::Event m_idle{Platform::Sync::Event::Reset::Manual, true};
     Platform::Sync::Event m_quit{Platform::Sync::Event::Reset::Manual, false};
-    Platform::Sync::Event m_exited{Platform::Sync::Event::Reset::Manual, false};
     Platform::Sync::Event m_scanDone{Platform::Sync::Event::Reset::Automatic, false};
     Platform::Sync::Event m_answer{Platform::Sync::Event::Reset::Automatic, false};
-    std::thread m_thread;
 };
 
 } // namespace Photometric

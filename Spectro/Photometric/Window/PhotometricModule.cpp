@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QPainter>
 
 namespace Photometric {
 
@@ -23,15 +22,7 @@ using Spectrum::CTEVManageState;
 // The module's icon: a calibration line through its standards over the concentration axis.
 QIcon moduleIcon(int size)
 {
-    return Spectrum::drawModuleIcon(size, true, [size](QPainter& p) {
-        const auto at = [size](double x, double y) { return QPointF(size * x, size * y); };
-        p.setPen(QPen(QColor(192, 0, 0), size / 14.0));
-        p.drawLine(at(0.15, 0.85), at(0.88, 0.15));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 128, 0));
-        for (double x : {0.3, 0.5, 0.7})
-            p.drawEllipse(at(x, 1.0 - x), size / 12.0, size / 12.0);
-    });
+    return QIcon(QStringLiteral(":/photometric/module-%1.png").arg(size));
 }
 
 // The same file for every spelling of its path: the resolved path of an existing file, else the

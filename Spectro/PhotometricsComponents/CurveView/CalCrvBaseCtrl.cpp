@@ -40,14 +40,12 @@ std::unique_ptr<CStandard> CCalibrationStore::NewStandard()
     return standard;
 }
 
-CCalCrvBaseCtrl::CCalCrvBaseCtrl(QWidget* parent)
-    : CTevOleControl(parent), CCalibrationStore(*this), CCurveGraphMembers(*this)
+CCalCrvBaseCtrl::CCalCrvBaseCtrl(QWidget* parent) : CTevOleControl(parent)
 {
     Construct(true);
 }
 
-CCalCrvBaseCtrl::CCalCrvBaseCtrl(WithoutGraph, QWidget* parent)
-    : CTevOleControl(parent), CCalibrationStore(*this), CCurveGraphMembers(*this)
+CCalCrvBaseCtrl::CCalCrvBaseCtrl(WithoutGraph, QWidget* parent) : CTevOleControl(parent)
 {
     Construct(false);
 }
@@ -55,12 +53,10 @@ CCalCrvBaseCtrl::CCalCrvBaseCtrl(WithoutGraph, QWidget* parent)
 void CCalCrvBaseCtrl::Construct(bool withGraph)
 {
     resize(kInitialSize, kInitialSize);
-    m_standard = NewStandard();
-    m_graphTitle = curveString(IDS_GRAPH_TITLE);
-    if (withGraph) {
+    m_standard = CCalibrationStore::NewStandard();
+    if (withGraph)
         m_graph = std::make_unique<CGraph>();
-        SetDefaultGraphTexts();
-    }
+    m_graphMembers.SetDefaultGraphTexts(m_xFormat, m_yFormat);
     m_dwClipOps = TevOcx::OcxCopy;
     CreateGraphWindow();
     InitRights();
@@ -94,21 +90,8 @@ void CCalCrvBaseCtrl::CreateGraphWindow()
         m_graphHidden = true;
     }
     m_standard->AttachGraph(m_graph.get());
-    ReadGraphView();
+    m_graphMembers.ReadGraphView();
     LayOutGraphWindow();
-}
-
-void CCalCrvBaseCtrl::SetDefaultGraphTexts()
-{
-    m_graphTitle = curveString(IDS_GRAPH_TITLE);
-    m_graph->SetGraphTitle(m_graphTitle);
-    m_graph->SetXAxisLabel(curveString(IDS_X_LABEL));
-    m_graph->SetYAxisLabel(0, curveString(IDS_Y_LABEL));
-    m_graph->SetXAxisNumFmt(m_xFormat);
-    m_graph->SetYAxisNumFmt(0, m_yFormat);
-    m_graph->SetRadarPercent(0.0, 10.0);
-    m_graph->EnableRadarPercentControls(FALSE);
-    m_graph->EnableRadarAxisControls(FALSE);
 }
 
 TevOcx::CTevControlModule* CCalCrvBaseCtrl::GetControlModule() const

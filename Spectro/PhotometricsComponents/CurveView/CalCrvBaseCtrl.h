@@ -44,22 +44,13 @@ inline constexpr DWORD kGraphStyle = 0x71;
 inline constexpr UINT kGraphId = 100;
 inline constexpr long kGraphMenuConfiguration = 0x3F;
 
-// The view of a graph that an undo task restores.
-struct GraphView {
-    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-    double radarLow = 0, radarHigh = 0;
-    WORD radarType = 0;
-    bool operator==(const GraphView&) const = default;
-};
-
 // The graph's area of a control area: without a window the whole area; without the graph no
 // height; else the area less the text's height, at least 150 wide and 100 high.
 QRect LayoutGraphArea(QRect area, bool hasWindow, bool showGraph, int textHeight);
 
-class CCalCrvBaseCtrl : public TevOcx::CTevOleControl,
-                        public CGraphNotify,
-                        public CCalibrationStore,
-                        public CCurveGraphMembers {
+// It holds two parts: the graph part (CurveGraphMembers.h) and the calibration's storage
+// (CalibrationStore.h).
+class CCalCrvBaseCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
     using DispatchTable = TevOcx::DispatchTable<CCalCrvBaseCtrl>;
@@ -175,7 +166,8 @@ public:
     void AboutBoxMember() { AboutBox(); }
     virtual void AboutBox() {}
 
-    // The graph members are CCurveGraphMembers' (CurveGraphMembers.h).
+    // The graph part: the graph members of the dispatch table, the graph's view and title.
+    CCurveGraphMembers& graphMembers() { return m_graphMembers; }
 
     // Window and drawing (CurveDrawing.cpp).
     // The graph's part of area when the control is drawn on device (null: the screen); the
@@ -185,27 +177,22 @@ public:
     BOOL BuildStatisticsText(QString& text) const;
     void ApplyGraphVisibility(BOOL show);
     void RefreshLines();
-    BOOL RestoreGraphView(const GraphView& view);
-    GraphView CurrentGraphView() const;
     // Draws the control into any painter with the graph laid out for its device.
     void DrawCurve(TevOcx::CDC& dc, const QRect& rc);
 
     CGraph* graph() const { return m_graph.get(); }
     CStandard& standard() const { return *m_standard; }
     const ReferenceSets& references() const { return m_references; }
-    const QString& graphTitle() const { return m_graphTitle; }
     QPoint contextPoint() const { return m_contextPoint; }
     bool IsGraphHidden() const { return m_graphHidden; }
 
-    // CGraphNotify.
-    void OnGraphMouse(UINT controlId, UINT message, UINT keyFlags, int screenX, int screenY) override;
-    void OnGraphEvent(UINT controlId, UINT eventCode) override;
-    void OnGraphPageApplied(UINT, DWORD) override {}
-    void OnGraphMenuCommand(UINT, quintptr, qintptr) override {}
-    void OnGraphContextMenu(UINT controlId, int screenX, int screenY) override;
+    // The graph's event (passed on by the graph part): copies, undo steps, looks, events.
+    void OnGraphEvent(UINT controlId, UINT eventCode);
 
-    // Persistence (CurvePersist.cpp): the calibration in a storage is CCalibrationStore's
+    // Persistence (CurvePersist.cpp): the calibration in a storage is the storage part's
     // (CalibrationStore.h).
+    HRESULT SaveCalibration(IStorage* storage) { return m_store.SaveCalibration(storage); }
+    HRESULT LoadCalibration(IStorage* storage);
     HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
     HRESULT Load(IStorage* storage) override;
     // The host's load reads the calibration before the control's properties are exchanged: a
@@ -225,6 +212,15 @@ public:
     void GetSecureObjectName(QString& name) const override;
     BOOL InitRights() override;
 
+    // What the parts ask of the control.
+    // Marks the control modified (or not) and fires Modified.
+    void SetModified(bool modified = true);
+    // Fires Update, or keeps it pending while updates are frozen.
+    void FireUpdate();
+    void Repaint() { update(); }
+    // A graph's event to the host: fired by its number, then its own signal.
+    void FireGraphEvent(LONG event);
+
 signals:
     // Every event by its number, before its own signal.
     void eventFired(LONG number);
@@ -239,13 +235,8 @@ signals:
     void LButtonDown(LONG flags, LONG x, LONG y);
 
 protected:
-    // Marks the control modified (or not) and fires Modified.
-    void SetModified(bool modified = true);
-    // Fires Update, or keeps it pending while updates are frozen.
-    void FireUpdate();
     // Property-change notifications of the fitted values.
     void NotifyStatistics();
-    void Repaint() { update(); }
 
     void DoPropExchange(TevOcx::CPropExchange* px) override;
     void OnResetState() override;
@@ -285,9 +276,6 @@ protected:
     };
 
 private:
-    friend class CGraphViewTask;
-    friend class CCalibrationStore;
-    friend class CCurveGraphMembers;
     // A setting of the standards given to every reference set too; modified once more after.
     template <class Value, class Arg> void PassOnToReferences(long (CStandard::*set)(Value), Arg value)
     {
@@ -296,15 +284,12 @@ private:
         SetModified();
     }
     void fire(LONG number);
-    // A graph's event to the host: fired by its number, then its own signal.
-    void FireGraphEvent(LONG event);
     // After a calibration setter the model accepted: modified, repaint, statistics, Update.
     void CurveChanged(bool notify, bool update);
-    void SetDefaultGraphTexts();
     void Construct(bool withGraph);
     void CreateGraphWindow();
-    void RecordGraphChange(UINT descriptionId);
-    void ReadGraphView();
+    // Takes a calibration the storage part read: the data, the graph's settings and looks.
+    void TakeCalibration(CCalibrationStore::LoadedCalibration&& loaded);
     int TextHeight(const QString& text, int width, const QPaintDevice* device) const;
     void LayOutGraphWindow();
     // The statistics text the control shows in its window (none when it shows none) as its
@@ -327,9 +312,12 @@ private:
     QString m_yFormat = QStringLiteral("%6.2f");
     LONG m_xDecimals = 2;
     LONG m_yDecimals = 2;
-    GraphView m_view; // the last known view: the "before" of the next undoable change
-    QString m_graphTitle;
     QPoint m_contextPoint;
+    CCurveGraphMembers m_graphMembers{*this};
+    CCalibrationStore m_store{*this};
+    // What PreLoad read, taken by the Load that follows.
+    using LoadedCalibration = CCalibrationStore::LoadedCalibration;
+    std::unique_ptr<LoadedCalibration> m_preloaded;
 };
 
 // The registered control: CurveType decides which statistics and property pages it offers.

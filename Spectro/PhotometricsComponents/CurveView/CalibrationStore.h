@@ -1,8 +1,9 @@
 // The calibration of the curve control in a storage: settings, standards, reference sets and graph
 // settings. A load reads everything into new data sets first and takes them only when all of it
 // read: a failure leaves the control as it was, reports the element that failed (thread error
-// information) and fires no Update. A base of CCalCrvBaseCtrl (CalCrvBaseCtrl.h), which it reaches
-// through the control it is given; Save, Load and PreLoad stay the control's and call it.
+// information) and fires no Update. A part of CCalCrvBaseCtrl (CalCrvBaseCtrl.h), which it reaches
+// through the control's public members; Save, Load and PreLoad stay the control's and call it, and
+// the control takes what a load read (its own data).
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -28,10 +29,7 @@ public:
     CCalibrationStore& operator=(const CCalibrationStore&) = delete;
 
     HRESULT SaveCalibration(IStorage* storage);
-    HRESULT LoadCalibration(IStorage* storage);
 
-protected:
-    ~CCalibrationStore() = default;
     // A reference set with its lines, given the settings of the standards `from`.
     static std::unique_ptr<CReference> NewReference(const CStandard& from, const QString& name,
                                                     COLORREF colour, LONG lineType, LONG annotation,
@@ -45,9 +43,6 @@ protected:
     };
     HRESULT ReadCalibration(IStorage* storage, LoadedCalibration& loaded, QString& failed) const;
     HRESULT ReadCalibrationOrReport(IStorage* storage, LoadedCalibration& loaded) const;
-    // What PreLoad read, taken by the Load that follows.
-    std::unique_ptr<LoadedCalibration> m_preloaded;
-    void TakeCalibration(LoadedCalibration&& loaded);
 
 private:
     CCalCrvBaseCtrl& m_control;

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kMinGraphWidth = 150;
 constexpr int kMinGraphHeight = 100;
-constexpr UINT kDoubleClick = 0x203;
 
 GraphWin::Rect toGraphRect(const QRect& r)
 {
@@ -239,7 +238,7 @@ void CCalCrvBaseCtrl::OnMenuCommand(UINT id)
             DoCopy(FALSE);
         break;
     case ID_CURVE_AUTOSCALE:
-        RadarGraph(3);
+        m_graphMembers.RadarGraph(3);
         if (m_graph)
             m_graph->Replot();
         break;
@@ -252,7 +251,7 @@ void CCalCrvBaseCtrl::OnMenuCommand(UINT id)
             m_graph->LockCrossHair(m_graph->IsCrossHairLocked() != 1);
         break;
     case ID_CURVE_CUSTOMIZE:
-        GraphProperties(QString());
+        m_graphMembers.GraphProperties(QString());
         break;
     case ID_CURVE_LABEL:
         if (m_graph)
@@ -272,18 +271,6 @@ void CCalCrvBaseCtrl::OnMenuCommand(UINT id)
 
 // ---- Graph notifications -----------------------------------------------------------------------------
 
-void CCalCrvBaseCtrl::OnGraphMouse(UINT, UINT message, UINT, int, int)
-{
-    if (message == kDoubleClick)
-        RadarGraph(3);
-}
-
-void CCalCrvBaseCtrl::OnGraphContextMenu(UINT, int screenX, int screenY)
-{
-    QPoint pt(screenX, screenY);
-    DoContextMenu(pt);
-}
-
 void CCalCrvBaseCtrl::OnGraphEvent(UINT, UINT code)
 {
     const GraphEventReaction* reaction = GraphEventReactionOf(code);
@@ -293,7 +280,7 @@ void CCalCrvBaseCtrl::OnGraphEvent(UINT, UINT code)
         DoCopy(FALSE);
     if (reaction->undoText) {
         RefreshLines();
-        RecordGraphChange(reaction->undoText);
+        m_graphMembers.RecordGraphChange(reaction->undoText);
     }
     if (reaction->readLooks) {
         m_standard->ReadAttributes();
@@ -321,44 +308,6 @@ void CCalCrvBaseCtrl::FireGraphEvent(LONG event)
     for (const auto& [number, signal] : eventSignals)
         if (number == event)
             (this->*signal)();
-}
-
-GraphView CCalCrvBaseCtrl::CurrentGraphView() const
-{
-    GraphView v;
-    if (!m_graph)
-        return v;
-    m_graph->GetXAxisLimits(&v.xMin, &v.xMax);
-    m_graph->GetYAxisLimits(&v.yMin, &v.yMax, 0);
-    m_graph->GetRadarPercent(v.radarLow, v.radarHigh);
-    m_graph->GetRadarType(&v.radarType);
-    return v;
-}
-
-void CCalCrvBaseCtrl::ReadGraphView()
-{
-    m_view = CurrentGraphView();
-}
-
-void CCalCrvBaseCtrl::RecordGraphChange(UINT descriptionId)
-{
-    const GraphView now = CurrentGraphView();
-    auto* task = new CGraphViewTask(curveString(descriptionId), this, m_view, now);
-    // The manager takes the task when the container has one; otherwise it goes.
-    AddUndoTask(task);
-    m_view = now;
-}
-
-BOOL CCalCrvBaseCtrl::RestoreGraphView(const GraphView& view)
-{
-    SetXAxisLimits(view.xMin, view.xMax);
-    SetYAxisLimits(view.yMin, view.yMax, 0);
-    if (m_graph)
-        m_graph->SetRadarPercent(view.radarLow, view.radarHigh);
-    SetRadarType(LONG(view.radarType));
-    RefreshLines();
-    m_view = CurrentGraphView();
-    return TRUE;
 }
 
 } // namespace CurveView

@@ -1,6 +1,7 @@
 // The members that pass graph operations through to the control's graph window: 0 when the graph
 // carried the operation out, 1 otherwise (also without a graph).
 #include "Spectro/PhotometricsComponents/CurveView/CalCrvBaseCtrl.h"
+#include "Spectro/PhotometricsComponents/CurveView/GraphViewTask.h"
 
 #include "Spectro/PhotometricsComponents/CurveView/CurveViewStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/LineColor.h"
@@ -11,6 +12,9 @@
 namespace CurveView {
 
 namespace {
+
+// The graph's mouse message of a double click.
+constexpr UINT kDoubleClick = 0x203;
 
 LONG answer(int graphResult)
 {
@@ -25,13 +29,13 @@ DWORD rgb(LONG oleColour)
 } // namespace
 
 #define CURVE_GRAPH_OR_1                                                                                     \
-    if (!m_control.m_graph)                                                                                  \
+    if (!m_control.graph())                                                                                  \
     return 1
 
 // A member that marks the control modified when the graph did it.
 #define CURVE_MODIFIED(call)                                                                                 \
     CURVE_GRAPH_OR_1;                                                                                        \
-    const LONG rc = answer(m_control.m_graph->call);                                                         \
+    const LONG rc = answer(m_control.graph()->call);                                                         \
     if (rc == 0)                                                                                             \
         m_control.SetModified();                                                                             \
     return rc
@@ -39,14 +43,14 @@ DWORD rgb(LONG oleColour)
 LONG CCurveGraphMembers::CopyGraph()
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->CopyToClipboard());
+    return answer(m_control.graph()->CopyToClipboard());
 }
 
 LONG CCurveGraphMembers::GetLimitFlip(LONG* style)
 {
     CURVE_GRAPH_OR_1;
     DWORD bits = 0;
-    const LONG rc = answer(m_control.m_graph->GetLimitFlip(&bits));
+    const LONG rc = answer(m_control.graph()->GetLimitFlip(&bits));
     if (rc == 0 && style)
         *style = LONG(bits);
     return rc;
@@ -56,7 +60,7 @@ LONG CCurveGraphMembers::GetMatchingColor(const QString& name, LONG* colour)
 {
     CURVE_GRAPH_OR_1;
     CLineColor entry;
-    const LONG rc = answer(m_control.m_graph->GetMatchingColor(name, entry));
+    const LONG rc = answer(m_control.graph()->GetMatchingColor(name, entry));
     if (rc == 0 && colour)
         *colour = LONG(entry.m_crColor);
     return rc;
@@ -66,7 +70,7 @@ LONG CCurveGraphMembers::GetNextRotating(LONG* colour)
 {
     CURVE_GRAPH_OR_1;
     CLineColor entry;
-    const LONG rc = answer(m_control.m_graph->GetNextRotatingColor(entry));
+    const LONG rc = answer(m_control.graph()->GetNextRotatingColor(entry));
     if (rc == 0 && colour)
         *colour = LONG(entry.m_crColor);
     return rc;
@@ -75,14 +79,14 @@ LONG CCurveGraphMembers::GetNextRotating(LONG* colour)
 LONG CCurveGraphMembers::GetXAxisLimits(double* min, double* max)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->GetXAxisLimits(min, max));
+    return answer(m_control.graph()->GetXAxisLimits(min, max));
 }
 
 LONG CCurveGraphMembers::GraphProperties(const QString& caption)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->Properties(
-        caption.isEmpty() ? formatCurveString(IDS_CUSTOMIZE, m_control.m_graphTitle) : caption));
+    return answer(m_control.graph()->Properties(
+        caption.isEmpty() ? formatCurveString(IDS_CUSTOMIZE, m_graphTitle) : caption));
 }
 
 LONG CCurveGraphMembers::RadarGraph(LONG axis)
@@ -92,8 +96,8 @@ LONG CCurveGraphMembers::RadarGraph(LONG axis)
     // The X range (bit 0) or the Y range (bit 1) of a curve through zero takes in 0.
     auto widen = [&](bool y) {
         double lo = 0, hi = 0;
-        if (y ? m_control.m_graph->GetYAxisLimits(&lo, &hi, 0) != 1
-              : m_control.m_graph->GetXAxisLimits(&lo, &hi) != 1)
+        if (y ? m_control.graph()->GetYAxisLimits(&lo, &hi, 0) != 1
+              : m_control.graph()->GetXAxisLimits(&lo, &hi) != 1)
             return;
         if (lo > 0)
             lo = 0;
@@ -101,16 +105,16 @@ LONG CCurveGraphMembers::RadarGraph(LONG axis)
             hi = 0;
         else
             return;
-        y ? m_control.m_graph->SetYAxisLimits(lo, hi, 0) : m_control.m_graph->SetXAxisLimits(lo, hi);
+        y ? m_control.graph()->SetYAxisLimits(lo, hi, 0) : m_control.graph()->SetXAxisLimits(lo, hi);
     };
-    m_control.m_standard->RemoveDerivedLines();
-    const int first = m_control.m_graph->Radar(WORD(axis));
-    m_control.m_standard->UpdateGraph();
+    m_control.standard().RemoveDerivedLines();
+    const int first = m_control.graph()->Radar(WORD(axis));
+    m_control.standard().UpdateGraph();
     if (first == GraphWin::GRAPH_OK && throughZero && (axis & 1))
         widen(false);
     m_control.RefreshLines();
-    const int second = m_control.m_graph->Radar(WORD(axis));
-    m_control.m_standard->UpdateGraph();
+    const int second = m_control.graph()->Radar(WORD(axis));
+    m_control.standard().UpdateGraph();
     if (second != GraphWin::GRAPH_OK)
         return 1;
     if (throughZero) {
@@ -120,17 +124,17 @@ LONG CCurveGraphMembers::RadarGraph(LONG axis)
             widen(true);
     }
     m_control.SetModified();
-    m_control.ReadGraphView();
+    ReadGraphView();
     return 0;
 }
 
 LONG CCurveGraphMembers::RadarPlotData(const QString& name, LONG axis)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_control.m_graph->RadarPlotData(name, axis));
+    const LONG rc = answer(m_control.graph()->RadarPlotData(name, axis));
     if (rc == 0) {
         m_control.SetModified();
-        m_control.ReadGraphView();
+        ReadGraphView();
     }
     return rc;
 }
@@ -138,13 +142,13 @@ LONG CCurveGraphMembers::RadarPlotData(const QString& name, LONG axis)
 LONG CCurveGraphMembers::ReferenceLine(LONG style, double value)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->AddReferenceLine(QStringLiteral("Reference Line"), DWORD(style), value));
+    return answer(m_control.graph()->AddReferenceLine(QStringLiteral("Reference Line"), DWORD(style), value));
 }
 
 LONG CCurveGraphMembers::ReleaseCustomColors()
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->ReleaseCustomColors());
+    return answer(m_control.graph()->ReleaseCustomColors());
 }
 
 LONG CCurveGraphMembers::RemoveMarkerLine()
@@ -165,7 +169,7 @@ LONG CCurveGraphMembers::ResetRotatingColors()
 LONG CCurveGraphMembers::RightAxisDisplayed()
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->RightAxisDisplayed());
+    return answer(m_control.graph()->RightAxisDisplayed());
 }
 
 LONG CCurveGraphMembers::SetAutoScaleMode(BOOL state)
@@ -176,19 +180,19 @@ LONG CCurveGraphMembers::SetAutoScaleMode(BOOL state)
 LONG CCurveGraphMembers::SetGraphBackgroundColor(LONG colour)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->SetBackgroundColor(rgb(colour)));
+    return answer(m_control.graph()->SetBackgroundColor(rgb(colour)));
 }
 
 LONG CCurveGraphMembers::SetGraphTitle(const QString& title)
 {
-    m_control.m_graphTitle = title;
+    m_graphTitle = title;
     CURVE_MODIFIED(SetGraphTitle(title));
 }
 
 LONG CCurveGraphMembers::SetGridAttributes(LONG style, LONG colour, SHORT lineType)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->SetGridAttributes(DWORD(style), rgb(colour), lineType));
+    return answer(m_control.graph()->SetGridAttributes(DWORD(style), rgb(colour), lineType));
 }
 
 LONG CCurveGraphMembers::SetLimitFlip(LONG style)
@@ -200,7 +204,7 @@ LONG CCurveGraphMembers::SetPlotDataAttributes(const QString& name, LONG colour,
                                                SHORT annotation, LONG annotationColour)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_control.m_graph->SetPlotDataAttributes(formatCurveString(IDS_DATA_LINE, name),
+    return answer(m_control.graph()->SetPlotDataAttributes(formatCurveString(IDS_DATA_LINE, name),
                                                            rgb(colour), lineType, width, annotation,
                                                            rgb(annotationColour)));
 }
@@ -208,11 +212,11 @@ LONG CCurveGraphMembers::SetPlotDataAttributes(const QString& name, LONG colour,
 LONG CCurveGraphMembers::SetRadarType(LONG axis)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_control.m_graph->SetRadarType(WORD(axis)));
+    const LONG rc = answer(m_control.graph()->SetRadarType(WORD(axis)));
     if (rc == 0) {
         m_control.SetModified();
-        m_control.m_graph->GetRadarPercent(m_control.m_view.radarLow, m_control.m_view.radarHigh);
-        m_control.m_graph->GetRadarType(&m_control.m_view.radarType);
+        m_control.graph()->GetRadarPercent(m_view.radarLow, m_view.radarHigh);
+        m_control.graph()->GetRadarType(&m_view.radarType);
     }
     return rc;
 }
@@ -230,10 +234,10 @@ LONG CCurveGraphMembers::SetXAxisLabel(const QString& label)
 LONG CCurveGraphMembers::SetXAxisLimits(double min, double max)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_control.m_graph->SetXAxisLimits(min, max));
+    const LONG rc = answer(m_control.graph()->SetXAxisLimits(min, max));
     if (rc == 0) {
         m_control.SetModified();
-        m_control.m_graph->GetXAxisLimits(&m_control.m_view.xMin, &m_control.m_view.xMax);
+        m_control.graph()->GetXAxisLimits(&m_view.xMin, &m_view.xMax);
     }
     return rc;
 }
@@ -247,7 +251,7 @@ LONG CCurveGraphMembers::GetRadarType(SHORT* axis)
 {
     CURVE_GRAPH_OR_1;
     WORD type = 0;
-    const LONG rc = answer(m_control.m_graph->GetRadarType(&type));
+    const LONG rc = answer(m_control.graph()->GetRadarType(&type));
     if (rc == 0 && axis)
         *axis = SHORT(type);
     return rc;
@@ -262,7 +266,7 @@ LONG CCurveGraphMembers::GetGraphBackgroundColor(LONG* colour)
 {
     CURVE_GRAPH_OR_1;
     DWORD c = 0;
-    const LONG rc = answer(m_control.m_graph->GetBackgroundColor(c));
+    const LONG rc = answer(m_control.graph()->GetBackgroundColor(c));
     if (rc == 0 && colour)
         *colour = LONG(c);
     return rc;
@@ -270,10 +274,10 @@ LONG CCurveGraphMembers::GetGraphBackgroundColor(LONG* colour)
 
 LONG CCurveGraphMembers::GetGridAttributes(LONG* style, LONG* colour, LONG* lineType)
 {
-    if (m_control.m_graph) {
+    if (m_control.graph()) {
         DWORD s = 0, c = 0;
         int t = 0;
-        m_control.m_graph->GetGridAttributes(&s, &c, &t);
+        m_control.graph()->GetGridAttributes(&s, &c, &t);
         if (style)
             *style = LONG(s);
         if (colour)
@@ -290,7 +294,7 @@ LONG CCurveGraphMembers::GetPlotDataAttributes(const QString& name, LONG* colour
     CURVE_GRAPH_OR_1;
     DWORD c = 0, label = 0;
     int type = 0, w = 0, marker = 0;
-    const LONG rc = answer(m_control.m_graph->GetPlotDataAttributes(formatCurveString(IDS_DATA_LINE, name), c,
+    const LONG rc = answer(m_control.graph()->GetPlotDataAttributes(formatCurveString(IDS_DATA_LINE, name), c,
                                                                     type, w, marker, label));
     if (rc == 0) {
         for (auto [out, v] : {std::pair{colour, LONG(c)},
@@ -318,7 +322,7 @@ LONG CCurveGraphMembers::GetTicMarkType(LONG* type, LONG* minor)
 {
     CURVE_GRAPH_OR_1;
     int t = 0, m = 0;
-    const LONG rc = answer(m_control.m_graph->GetTicMarkType(&t, &m));
+    const LONG rc = answer(m_control.graph()->GetTicMarkType(&t, &m));
     if (rc == 0) {
         if (type)
             *type = t;
@@ -347,7 +351,7 @@ LONG CCurveGraphMembers::HiLitePoint(double x, double y, LONG axis, LONG mark)
 LONG CCurveGraphMembers::SetMarkerLinePos(LONG style, double* value)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_control.m_graph->SetMarkerLinePos(style, value));
+    const LONG rc = answer(m_control.graph()->SetMarkerLinePos(style, value));
     if (rc == 0) {
         m_control.SetModified();
         m_control.Repaint();
@@ -358,7 +362,7 @@ LONG CCurveGraphMembers::SetMarkerLinePos(LONG style, double* value)
 LONG CCurveGraphMembers::SetYAxisLabel(LONG axis, const QString& label)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_control.m_graph->SetYAxisLabel(axis, label));
+    const LONG rc = answer(m_control.graph()->SetYAxisLabel(axis, label));
     if (rc == 0) {
         m_control.SetModified();
         m_control.Repaint();
@@ -369,7 +373,7 @@ LONG CCurveGraphMembers::SetYAxisLabel(LONG axis, const QString& label)
 LONG CCurveGraphMembers::SetYAxisNumFmt(LONG axis, const QString& format)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_control.m_graph->SetYAxisNumFmt(axis, format));
+    const LONG rc = answer(m_control.graph()->SetYAxisNumFmt(axis, format));
     if (rc == 0) {
         m_control.SetModified();
         m_control.Repaint();
@@ -380,20 +384,92 @@ LONG CCurveGraphMembers::SetYAxisNumFmt(LONG axis, const QString& format)
 LONG CCurveGraphMembers::SetYAxisLimits(double min, double max, LONG axis)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_control.m_graph->SetYAxisLimits(min, max, axis));
+    const LONG rc = answer(m_control.graph()->SetYAxisLimits(min, max, axis));
     if (rc == 0) {
         m_control.SetModified();
         if (axis == 0)
-            m_control.m_graph->GetYAxisLimits(&m_control.m_view.yMin, &m_control.m_view.yMax, 0);
+            m_control.graph()->GetYAxisLimits(&m_view.yMin, &m_view.yMax, 0);
     }
     return rc;
 }
 
 LONG CCurveGraphMembers::GetYAxisLimits(double* min, double* max, LONG axis)
 {
-    if (m_control.m_graph)
-        m_control.m_graph->GetYAxisLimits(min, max, axis);
+    if (m_control.graph())
+        m_control.graph()->GetYAxisLimits(min, max, axis);
     return 0;
+}
+
+// ---- The graph's view, title and notifications ---------------------------------------------------
+
+void CCurveGraphMembers::SetDefaultGraphTexts(const QString& xFormat, const QString& yFormat)
+{
+    m_graphTitle = curveString(IDS_GRAPH_TITLE);
+    if (!m_control.graph())
+        return;
+    m_control.graph()->SetGraphTitle(m_graphTitle);
+    m_control.graph()->SetXAxisLabel(curveString(IDS_X_LABEL));
+    m_control.graph()->SetYAxisLabel(0, curveString(IDS_Y_LABEL));
+    m_control.graph()->SetXAxisNumFmt(xFormat);
+    m_control.graph()->SetYAxisNumFmt(0, yFormat);
+    m_control.graph()->SetRadarPercent(0.0, 10.0);
+    m_control.graph()->EnableRadarPercentControls(FALSE);
+    m_control.graph()->EnableRadarAxisControls(FALSE);
+}
+
+void CCurveGraphMembers::OnGraphMouse(UINT, UINT message, UINT, int, int)
+{
+    if (message == kDoubleClick)
+        RadarGraph(3);
+}
+
+void CCurveGraphMembers::OnGraphContextMenu(UINT, int screenX, int screenY)
+{
+    QPoint pt(screenX, screenY);
+    m_control.DoContextMenu(pt);
+}
+
+void CCurveGraphMembers::OnGraphEvent(UINT controlId, UINT eventCode)
+{
+    m_control.OnGraphEvent(controlId, eventCode);
+}
+
+GraphView CCurveGraphMembers::CurrentGraphView() const
+{
+    GraphView v;
+    if (!m_control.graph())
+        return v;
+    m_control.graph()->GetXAxisLimits(&v.xMin, &v.xMax);
+    m_control.graph()->GetYAxisLimits(&v.yMin, &v.yMax, 0);
+    m_control.graph()->GetRadarPercent(v.radarLow, v.radarHigh);
+    m_control.graph()->GetRadarType(&v.radarType);
+    return v;
+}
+
+void CCurveGraphMembers::ReadGraphView()
+{
+    m_view = CurrentGraphView();
+}
+
+void CCurveGraphMembers::RecordGraphChange(UINT descriptionId)
+{
+    const GraphView now = CurrentGraphView();
+    auto* task = new CGraphViewTask(curveString(descriptionId), &m_control, m_view, now);
+    // The manager takes the task when the container has one; otherwise it goes.
+    m_control.AddUndoTask(task);
+    m_view = now;
+}
+
+BOOL CCurveGraphMembers::RestoreGraphView(const GraphView& view)
+{
+    SetXAxisLimits(view.xMin, view.xMax);
+    SetYAxisLimits(view.yMin, view.yMax, 0);
+    if (m_control.graph())
+        m_control.graph()->SetRadarPercent(view.radarLow, view.radarHigh);
+    SetRadarType(LONG(view.radarType));
+    m_control.RefreshLines();
+    m_view = CurrentGraphView();
+    return TRUE;
 }
 
 } // namespace CurveView

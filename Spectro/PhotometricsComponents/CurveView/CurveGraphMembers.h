@@ -1,11 +1,14 @@
-// The calibration-curve control's dispatch members that pass graph operations through to its graph
-// window: 0 when the graph carried the operation out, 1 otherwise (also without a graph); a change
-// the graph made marks the control modified. A base of CCalCrvBaseCtrl (CalCrvBaseCtrl.h), which it
-// reaches through the control it is given; the dispatch table names them as the control's.
+// The calibration-curve control's graph part: the dispatch members that pass graph operations
+// through to its graph window (0 when the graph carried the operation out, 1 otherwise, also
+// without a graph; a change the graph made marks the control modified), the graph's view that an
+// undo step restores, its title, and the graph's notifications. The control (CalCrvBaseCtrl.h)
+// holds it and names its members in the dispatch table; the part reaches the control through the
+// control's public members only.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Unknown.h"
+#include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
 
 #include <QString>
 
@@ -13,9 +16,18 @@ namespace CurveView {
 
 class CCalCrvBaseCtrl;
 
-class CCurveGraphMembers {
+// The view of a graph that an undo task restores.
+struct GraphView {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    double radarLow = 0, radarHigh = 0;
+    WORD radarType = 0;
+    bool operator==(const GraphView&) const = default;
+};
+
+class CCurveGraphMembers : public CGraphNotify {
 public:
     explicit CCurveGraphMembers(CCalCrvBaseCtrl& control) : m_control(control) {}
+    ~CCurveGraphMembers() override = default;
     CCurveGraphMembers(const CCurveGraphMembers&) = delete;
     CCurveGraphMembers& operator=(const CCurveGraphMembers&) = delete;
 
@@ -68,11 +80,26 @@ public:
     LONG SetYAxisLimits(double min, double max, LONG axis);
     LONG GetYAxisLimits(double* min, double* max, LONG axis);
 
-protected:
-    ~CCurveGraphMembers() = default;
+    // The graph's view: what an undoable change started from, and the change itself.
+    BOOL RestoreGraphView(const GraphView& view);
+    GraphView CurrentGraphView() const;
+    void ReadGraphView();
+    void RecordGraphChange(UINT descriptionId);
+    // The default title, axis labels, number formats and radar settings of a new graph.
+    void SetDefaultGraphTexts(const QString& xFormat, const QString& yFormat);
+    const QString& graphTitle() const { return m_graphTitle; }
+
+    // CGraphNotify: the events go on to the control.
+    void OnGraphMouse(UINT controlId, UINT message, UINT keyFlags, int screenX, int screenY) override;
+    void OnGraphEvent(UINT controlId, UINT eventCode) override;
+    void OnGraphPageApplied(UINT, DWORD) override {}
+    void OnGraphMenuCommand(UINT, quintptr, qintptr) override {}
+    void OnGraphContextMenu(UINT controlId, int screenX, int screenY) override;
 
 private:
     CCalCrvBaseCtrl& m_control;
+    GraphView m_view; // the last known view: the "before" of the next undoable change
+    QString m_graphTitle;
 };
 
 } // namespace CurveView

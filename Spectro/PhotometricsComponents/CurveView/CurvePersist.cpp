@@ -86,7 +86,7 @@ HRESULT CCalCrvBaseCtrl::PreLoad(IStorage* storage)
     if (!storage)
         return E_POINTER;
     auto loaded = std::make_unique<LoadedCalibration>();
-    const HRESULT hr = ReadCalibrationOrReport(storage, *loaded);
+    const HRESULT hr = m_store.ReadCalibrationOrReport(storage, *loaded);
     if (FAILED(hr))
         return hr;
     m_preloaded = std::move(loaded);
@@ -100,23 +100,23 @@ HRESULT CCalibrationStore::SaveCalibration(IStorage* storage)
     QByteArray version = QByteArray::fromRawData("\x01\x00\x00\x00", 4);
     HRESULT hr = WriteWholeStream(storage, kControlInfo, version);
     if (SUCCEEDED(hr))
-        hr = WriteWholeStream(storage, kProperties, EncodeProperties(m_control.m_standard->Settings()));
+        hr = WriteWholeStream(storage, kProperties, EncodeProperties(m_control.standard().Settings()));
     if (FAILED(hr))
         return hr;
     {
         ComPtr<IStorage> standard;
         if (FAILED(hr = storage->CreateStorage(olestr(kStandardStorage), kCreate, 0, 0, standard.put())) ||
-            FAILED(hr = m_control.m_standard->Save(standard.get())))
+            FAILED(hr = m_control.standard().Save(standard.get())))
             return hr;
     }
     {
         ComPtr<IStorage> list;
         if (FAILED(hr = storage->CreateStorage(olestr(kReferenceList), kCreate, 0, 0, list.put())) ||
             FAILED(hr = WriteWholeStream(list.get(), kReferenceListInfo,
-                                         int32Bytes(m_control.m_references.size()))))
+                                         int32Bytes(m_control.references().size()))))
             return hr;
         int n = 0;
-        for (const auto& entry : m_control.m_references) {
+        for (const auto& entry : m_control.references()) {
             ComPtr<IStorage> ref;
             if (FAILED(hr = list->CreateStorage(olestr(refName(n++)), kCreate, 0, 0, ref.put())) ||
                 FAILED(hr = WriteWholeStream(ref.get(), kReferenceName, EncodeReferenceName(entry.name))) ||
@@ -125,10 +125,10 @@ HRESULT CCalibrationStore::SaveCalibration(IStorage* storage)
         }
     }
     QByteArray graphSettings;
-    if (m_control.m_graph) {
+    if (m_control.graph()) {
         try {
             CArchive ar(&graphSettings, CArchive::store);
-            m_control.m_graph->Serialize(ar);
+            m_control.graph()->Serialize(ar);
             ar.Close();
         } catch (const CArchiveException&) {
             return STG_E_INSUFFICIENTMEMORY;
@@ -200,43 +200,13 @@ HRESULT CCalibrationStore::ReadCalibration(IStorage* storage, LoadedCalibration&
 
     hr = ReadWholeStream(storage, kGraphProperties, kMaxStreamBytes, &loaded.graphSettings);
     if (FAILED(hr) ||
-        (!loaded.graphSettings.isEmpty() && m_control.m_graph && !graphArchiveReads(loaded.graphSettings))) {
+        (!loaded.graphSettings.isEmpty() && m_control.graph() && !graphArchiveReads(loaded.graphSettings))) {
         failed = kGraphProperties;
         if (hr == STG_E_FILENOTFOUND)
             return hr;
         return FAILED(hr) ? STG_E_INSUFFICIENTMEMORY : STG_E_DOCFILECORRUPT;
     }
     return S_OK;
-}
-
-void CCalibrationStore::TakeCalibration(LoadedCalibration&& loaded)
-{
-    m_control.m_standard->DetachGraph();
-    m_control.m_standard = std::move(loaded.standard);
-    const bool references = !loaded.references.empty();
-    m_control.m_references = std::move(loaded.references);
-    if (m_control.m_graph) {
-        m_control.ApplyGraphVisibility(m_control.GetStatsBit(STATS_GRAPH));
-        m_control.m_standard->AttachGraph(m_control.m_graph.get());
-        for (const auto& entry : m_control.m_references)
-            entry.set->AttachGraph(m_control.m_graph.get());
-        if (!loaded.graphSettings.isEmpty()) {
-            // Read once already into a graph of its own: the same bytes read here alike.
-            try {
-                CArchive ar(&loaded.graphSettings, CArchive::load, kGraphProperties);
-                m_control.m_graph->Serialize(ar);
-            } catch (const CArchiveException&) {
-            }
-        }
-        m_control.ReadGraphView();
-        m_control.m_standard->ApplyAttributes();
-        for (const auto& entry : m_control.m_references)
-            entry.set->ApplyAttributes();
-        m_control.RefreshLines();
-    }
-    if (references)
-        m_control.SetModified();
-    m_control.Repaint();
 }
 
 HRESULT CCalibrationStore::ReadCalibrationOrReport(IStorage* storage, LoadedCalibration& loaded) const
@@ -252,15 +222,45 @@ HRESULT CCalibrationStore::ReadCalibrationOrReport(IStorage* storage, LoadedCali
     return hr;
 }
 
-HRESULT CCalibrationStore::LoadCalibration(IStorage* storage)
+void CCalCrvBaseCtrl::TakeCalibration(LoadedCalibration&& loaded)
+{
+    m_standard->DetachGraph();
+    m_standard = std::move(loaded.standard);
+    const bool references = !loaded.references.empty();
+    m_references = std::move(loaded.references);
+    if (m_graph) {
+        ApplyGraphVisibility(GetStatsBit(STATS_GRAPH));
+        m_standard->AttachGraph(m_graph.get());
+        for (const auto& entry : m_references)
+            entry.set->AttachGraph(m_graph.get());
+        if (!loaded.graphSettings.isEmpty()) {
+            // Read once already into a graph of its own: the same bytes read here alike.
+            try {
+                CArchive ar(&loaded.graphSettings, CArchive::load, kGraphProperties);
+                m_graph->Serialize(ar);
+            } catch (const CArchiveException&) {
+            }
+        }
+        m_graphMembers.ReadGraphView();
+        m_standard->ApplyAttributes();
+        for (const auto& entry : m_references)
+            entry.set->ApplyAttributes();
+        RefreshLines();
+    }
+    if (references)
+        SetModified();
+    Repaint();
+}
+
+HRESULT CCalCrvBaseCtrl::LoadCalibration(IStorage* storage)
 {
     if (!storage)
         return E_POINTER;
     LoadedCalibration loaded;
-    if (const HRESULT hr = ReadCalibrationOrReport(storage, loaded); FAILED(hr))
+    if (const HRESULT hr = m_store.ReadCalibrationOrReport(storage, loaded); FAILED(hr))
         return hr;
     TakeCalibration(std::move(loaded));
-    m_control.FireUpdate();
+    FireUpdate();
     return S_OK;
 }
 
@@ -327,7 +327,7 @@ BOOL CCalCrvBaseCtrl::LoadFromRegistry(const Platform::Registry::Key& key)
     const BOOL loaded = m_standard->LoadFromRegistry(standard);
     standard.close();
     if (loaded) {
-        ReadGraphView();
+        m_graphMembers.ReadGraphView();
         m_standard->ApplyAttributes();
         RefreshLines();
     }

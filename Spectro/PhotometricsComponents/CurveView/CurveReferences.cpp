@@ -46,8 +46,8 @@ LONG CCalCrvBaseCtrl::CreateReferenceDataSet(const QString& name, LONG, LONG col
 {
     if (CReference* old = m_references.find(name))
         old->DeleteAllStandards();
-    m_references.put(
-        name, NewReference(*m_standard, name, colourRef(colour), lineType, annotation, m_graph.get(), FALSE));
+    m_references.put(name, CCalibrationStore::NewReference(*m_standard, name, colourRef(colour), lineType,
+                                                           annotation, m_graph.get(), FALSE));
     SetModified();
     return kCurveOk;
 }

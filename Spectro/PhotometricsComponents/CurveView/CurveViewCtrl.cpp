@@ -13,7 +13,7 @@ CCurveViewCtrl::CCurveViewCtrl(QWidget* parent) : CCalCrvBaseCtrl(parent)
 {
     if (CGraph* g = graph()) {
         // Every notification but mouse moves; the control's own menu instead of the graph's.
-        g->EnableNotifications(this, 0x1FFB);
+        g->EnableNotifications(&graphMembers(), 0x1FFB);
         g->EnableMenu(FALSE);
     }
 }

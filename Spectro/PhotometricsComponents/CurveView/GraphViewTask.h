@@ -28,7 +28,7 @@ private:
         if (!m_owner)
             return E_FAIL;
         TevOcx::CTevOleControl::URActive active(*m_owner);
-        m_owner->RestoreGraphView(view);
+        m_owner->graphMembers().RestoreGraphView(view);
         return S_OK;
     }
 

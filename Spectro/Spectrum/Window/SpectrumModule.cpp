@@ -10,8 +10,6 @@
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace Spectrum {
 
@@ -20,15 +18,7 @@ namespace {
 // The module's icon: a spectrum curve over a baseline.
 QIcon moduleIcon(int size)
 {
-    return drawModuleIcon(size, false, [size](QPainter& p) {
-        QPainterPath curve(QPointF(size * 0.1, size * 0.8));
-        curve.cubicTo(QPointF(size * 0.35, size * 0.8), QPointF(size * 0.35, size * 0.1),
-                      QPointF(size * 0.5, size * 0.15));
-        curve.cubicTo(QPointF(size * 0.65, size * 0.2), QPointF(size * 0.6, size * 0.75),
-                      QPointF(size * 0.9, size * 0.8));
-        p.setPen(QPen(QColor(192, 0, 0), size / 12.0));
-        p.drawPath(curve);
-    });
+    return QIcon(QStringLiteral(":/spectrum/module-%1.png").arg(size));
 }
 
 QStringList rightNames()

@@ -2,8 +2,8 @@
 
 #include "Spectro/ModuleFramework/GraphLook.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 #include <QPalette>
 
@@ -45,15 +45,9 @@ int CKineImageList::Add(const QPixmap& bitmap, QColor mask)
 {
     if (bitmap.isNull() || bitmap.size() != QSize(kImageWidth, kImageHeight))
         return -1;
-    QImage image = bitmap.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QRgb masked = mask.rgb();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (row[x] == masked)
-                row[x] = qRgba(0, 0, 0, 0);
-    }
-    m_images.append(QPixmap::fromImage(image));
+    QPixmap image = bitmap;
+    image.setMask(bitmap.createMaskFromColor(mask, Qt::MaskInColor));
+    m_images.append(image);
     return int(m_images.size()) - 1;
 }
 

@@ -81,6 +81,27 @@ TEST(InstrumentToolBarTest, ShownCommandsFollowStateAndAccessory)
     }
 }
 
+// Each command has a 16 x 16 picture of its own, none blank; a command of no button has none.
+TEST(InstrumentToolBarTest, EachCommandHasAPictureOfItsOwn)
+{
+    QList<QImage> pictures;
+    for (UINT command : CInstrumentToolBar::commands()) {
+        SCOPED_TRACE(command);
+        const QIcon icon = CInstrumentToolBar::imageOf(command);
+        ASSERT_FALSE(icon.isNull());
+        const QImage picture = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(16, 16));
+        int opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                opaque += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(opaque, 16);
+        EXPECT_FALSE(pictures.contains(picture));
+        pictures.append(picture);
+    }
+    EXPECT_TRUE(CInstrumentToolBar::imageOf(ID_INSTRUMENT_ADD).isNull());
+}
+
 class KineToolBarTest : public KineticsWindowTest {};
 
 // In every state each shared key runs at most one command, one the bar shows; the Instrument

@@ -26,6 +26,18 @@ TEST_F(KineticsModuleTest, NameAndCloseAnswerWithoutADocument)
     EXPECT_EQ(module->Activate(TRUE), S_OK);
 }
 
+TEST_F(KineticsModuleTest, TheIconsHaveTheirSizes)
+{
+    Platform::Resources::ResourceHandle resources = nullptr;
+    QIcon small, large;
+    ASSERT_EQ(module->GetIcons(&resources, &small, &large), S_OK);
+    for (const auto& [icon, size] : {std::pair{&small, 16}, std::pair{&large, 32}}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(icon->availableSizes(), QList<QSize>{QSize(size, size)});
+        EXPECT_FALSE(icon->pixmap(size, size).toImage().allGray()); // the green time course
+    }
+}
+
 TEST_F(KineticsModuleTest, TheRightsTableHasTheTwentyOneTokens)
 {
     const char* const names[] = {"File Properties",   "Save File",        "Load File",        "Print Report",

@@ -191,8 +191,8 @@ TEST_F(CurveDrawingTest, GraphEventsFireAndRecordUndoableViews)
     CGraph& g = *h.control->graph();
     h.addLine({1, 2, 3});
     g.SetXAxisLimits(0, 10);
-    h.control->SetXAxisLimits(0, 10);
-    const GraphView before = h.control->CurrentGraphView();
+    h.control->graphMembers().SetXAxisLimits(0, 10);
+    const GraphView before = h.control->graphMembers().CurrentGraphView();
     h.events.clear();
     const struct {
         UINT code;
@@ -213,18 +213,20 @@ TEST_F(CurveDrawingTest, GraphEventsFireAndRecordUndoableViews)
         QString text;
         manager->undoList().front().task->GetDescription(&text);
         EXPECT_EQ(text, QString::fromLatin1(c.description));
-        views.push_back(h.control->CurrentGraphView());
+        views.push_back(h.control->graphMembers().CurrentGraphView());
     }
     EXPECT_EQ(manager->added.size(), 3u);
     // Undo walks back through the views, redo forward again.
     Container::UndoManager& undo = manager->manager();
     for (int i = 2; i >= 0; --i) {
         ASSERT_FALSE(undo.undoTo(undo.NewestUndo().get(), 0)) << i;
-        EXPECT_EQ(h.control->CurrentGraphView(), views[size_t(i)]) << "after undoing change " << i;
+        EXPECT_EQ(h.control->graphMembers().CurrentGraphView(), views[size_t(i)])
+            << "after undoing change " << i;
     }
     for (int i = 1; i <= 3; ++i) {
         ASSERT_FALSE(undo.redoTo(undo.NewestRedo().get(), 0)) << i;
-        EXPECT_EQ(h.control->CurrentGraphView(), views[size_t(i)]) << "after redoing change " << i;
+        EXPECT_EQ(h.control->graphMembers().CurrentGraphView(), views[size_t(i)])
+            << "after redoing change " << i;
     }
     EXPECT_EQ(manager->added.size(), 3u) << "undo and redo record nothing new";
 }
@@ -251,25 +253,25 @@ TEST_F(CurveDrawingTest, GraphMembers)
     CurveHost h;
     h.addLine({1, 2, 3});
     LONG colour = -1, type = -1, width = -1, marker = -1, label = -1;
-    EXPECT_EQ(
-        h.control->GetPlotDataAttributes(QStringLiteral("Standard"), &colour, &type, &width, &marker, &label),
-        0);
+    EXPECT_EQ(h.control->graphMembers().GetPlotDataAttributes(QStringLiteral("Standard"), &colour, &type,
+                                                              &width, &marker, &label),
+              0);
     EXPECT_EQ(colour, 0x00FFFF);
     EXPECT_EQ(type, kNoLine);
     EXPECT_EQ(marker, 1);
-    EXPECT_EQ(
-        h.control->GetPlotDataAttributes(QStringLiteral("Unknown"), &colour, &type, &width, &marker, &label),
-        1);
+    EXPECT_EQ(h.control->graphMembers().GetPlotDataAttributes(QStringLiteral("Unknown"), &colour, &type,
+                                                              &width, &marker, &label),
+              1);
     // The five members that are not available leave what they are given.
     LONG colours = 42;
-    EXPECT_EQ(h.control->GetCustomColors(&colours), 1);
+    EXPECT_EQ(h.control->graphMembers().GetCustomColors(&colours), 1);
     EXPECT_EQ(colours, 42);
-    EXPECT_EQ(h.control->SetCustomColors(5), 1);
-    EXPECT_EQ(h.control->SetGraphColors(Platform::Com::Variant()), 1);
-    EXPECT_EQ(h.control->GetGraphLogFont(nullptr), 1);
-    EXPECT_EQ(h.control->SetGraphLogFont(nullptr), 1);
-    EXPECT_EQ(h.control->SetGraphTitle(QStringLiteral("Nitrate")), 0);
-    EXPECT_EQ(h.control->graphTitle(), QStringLiteral("Nitrate"));
+    EXPECT_EQ(h.control->graphMembers().SetCustomColors(5), 1);
+    EXPECT_EQ(h.control->graphMembers().SetGraphColors(Platform::Com::Variant()), 1);
+    EXPECT_EQ(h.control->graphMembers().GetGraphLogFont(nullptr), 1);
+    EXPECT_EQ(h.control->graphMembers().SetGraphLogFont(nullptr), 1);
+    EXPECT_EQ(h.control->graphMembers().SetGraphTitle(QStringLiteral("Nitrate")), 0);
+    EXPECT_EQ(h.control->graphMembers().graphTitle(), QStringLiteral("Nitrate"));
     QString title;
     h.control->graph()->GetGraphTitle(title);
     EXPECT_EQ(title, QStringLiteral("Nitrate"));
@@ -292,9 +294,9 @@ TEST_F(CurveDrawingTest, RadarThroughZeroTakesInTheOrigin)
     CurveHost h;
     h.put(DISPID_THROUGHZERO, i4(TRUE));
     addPoints(h, {2, 3, 4, 5}, {1, 1.5, 2, 2.5});
-    EXPECT_EQ(h.control->RadarGraph(1), 0);
+    EXPECT_EQ(h.control->graphMembers().RadarGraph(1), 0);
     double lo = -1, hi = -1;
-    h.control->GetXAxisLimits(&lo, &hi);
+    h.control->graphMembers().GetXAxisLimits(&lo, &hi);
     EXPECT_EQ(lo, 0.0);
     EXPECT_GE(hi, 5.0);
     EXPECT_LT(hi, 6.0);

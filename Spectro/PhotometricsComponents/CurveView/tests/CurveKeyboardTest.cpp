@@ -49,10 +49,10 @@ TEST_F(CurveKeyboardTest, MenuKeyOpensTheMenuAndItsItemsWork)
               (QStringList{"&Copy", "&Auto Scale", "Cross &Hair", "C&ustomize...", "&Label", "L&egend"}));
 
     // Auto Scale fits the axes to the standards.
-    h.control->SetXAxisLimits(50, 60);
+    h.control->graphMembers().SetXAxisLimits(50, 60);
     choose(menu, 'a');
     double lo = 0, hi = 0;
-    h.control->GetXAxisLimits(&lo, &hi);
+    h.control->graphMembers().GetXAxisLimits(&lo, &hi);
     EXPECT_LE(lo, 1.0);
     EXPECT_GE(hi, 4.0);
     EXPECT_LT(hi, 50.0);

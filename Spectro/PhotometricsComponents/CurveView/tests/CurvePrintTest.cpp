@@ -59,11 +59,11 @@ TEST_F(CurvePrintTest, PointsKeepTheirPlaceInThePlotAt600Dpi)
     EXPECT_EQ(h.put(DISPID_STATS, i4(STATS_GRAPH)), S_OK); // the graph fills the control
     const std::vector<double> xs{1, 2, 3, 4};
     ASSERT_EQ(h.addLine(xs), 0);
-    ASSERT_EQ(h.control->SetPlotDataAttributes(QStringLiteral("Standard"), kMarkColour, SHORT(kNoLine), 1, 1,
-                                               kMarkColour),
+    ASSERT_EQ(h.control->graphMembers().SetPlotDataAttributes(QStringLiteral("Standard"), kMarkColour,
+                                                              SHORT(kNoLine), 1, 1, kMarkColour),
               0);
-    ASSERT_EQ(h.control->SetXAxisLimits(0, 5), 0);
-    ASSERT_EQ(h.control->SetYAxisLimits(-0.5, 2.5, 0), 0);
+    ASSERT_EQ(h.control->graphMembers().SetXAxisLimits(0, 5), 0);
+    ASSERT_EQ(h.control->graphMembers().SetYAxisLimits(-0.5, 2.5, 0), 0);
     CGraph* graph = h.control->graph();
     GraphWin::Rect screen;
     graph->GetPlotRect(screen);
@@ -157,7 +157,7 @@ TEST_F(CurvePrintTest, AnEmptyCaptionNamesTheGraphInTheCustomizeSheet)
         SCOPED_TRACE(c.shown);
         CurveHost h;
         if (c.title)
-            h.control->SetGraphTitle(QString::fromUtf8(c.title));
+            h.control->graphMembers().SetGraphTitle(QString::fromUtf8(c.title));
         QString shown;
         QTimer::singleShot(0, [&] {
             if (QWidget* sheet = QApplication::activeModalWidget()) {
@@ -165,7 +165,7 @@ TEST_F(CurvePrintTest, AnEmptyCaptionNamesTheGraphInTheCustomizeSheet)
                 sheet->close();
             }
         });
-        h.control->GraphProperties(QString::fromUtf8(c.caption));
+        h.control->graphMembers().GraphProperties(QString::fromUtf8(c.caption));
         EXPECT_EQ(shown, QString::fromUtf8(c.shown));
     }
 }
@@ -180,51 +180,53 @@ TEST_F(CurvePrintTest, GraphMembersWithoutAGraphObject)
     double a = 0, b = 0, at = 0.5;
     const QString data = QStringLiteral("Standard");
     const std::pair<const char*, std::function<LONG()>> members[] = {
-        {"CopyGraph", [&] { return c.CopyGraph(); }},
-        {"GetLimitFlip", [&] { return c.GetLimitFlip(&l1); }},
-        {"GetMatchingColor", [&] { return c.GetMatchingColor(data, &l1); }},
-        {"GetNextRotating", [&] { return c.GetNextRotating(&l1); }},
-        {"GetXAxisLimits", [&] { return c.GetXAxisLimits(&a, &b); }},
-        {"GraphProperties", [&] { return c.GraphProperties(QString()); }},
-        {"RadarGraph", [&] { return c.RadarGraph(1); }},
-        {"RadarPlotData", [&] { return c.RadarPlotData(data, 0); }},
-        {"ReferenceLine", [&] { return c.ReferenceLine(1, 0.5); }},
-        {"ReleaseCustomColors", [&] { return c.ReleaseCustomColors(); }},
-        {"RemoveMarkerLine", [&] { return c.RemoveMarkerLine(); }},
-        {"Replot", [&] { return c.Replot(); }},
-        {"ResetRotatingColors", [&] { return c.ResetRotatingColors(); }},
-        {"RightAxisDisplayed", [&] { return c.RightAxisDisplayed(); }},
-        {"SetAutoScaleMode", [&] { return c.SetAutoScaleMode(TRUE); }},
-        {"SetGraphBackgroundColor", [&] { return c.SetGraphBackgroundColor(0xFFFFFF); }},
-        {"SetGridAttributes", [&] { return c.SetGridAttributes(1, 0, 0); }},
-        {"SetLimitFlip", [&] { return c.SetLimitFlip(0); }},
-        {"SetPlotDataAttributes", [&] { return c.SetPlotDataAttributes(data, 0xFF, 0, 1, 1, 0xFF); }},
-        {"SetRadarType", [&] { return c.SetRadarType(1); }},
-        {"SetTicMarkType", [&] { return c.SetTicMarkType(1, 1); }},
-        {"SetXAxisLabel", [&] { return c.SetXAxisLabel(QStringLiteral("x")); }},
-        {"SetXAxisLimits", [&] { return c.SetXAxisLimits(0, 1); }},
-        {"ShowGrid", [&] { return c.ShowGrid(1); }},
-        {"GetRadarType", [&] { return c.GetRadarType(&s); }},
-        {"SetXAxisNumFmt", [&] { return c.SetXAxisNumFmt(QStringLiteral("%.2f")); }},
-        {"GetGraphBackgroundColor", [&] { return c.GetGraphBackgroundColor(&l1); }},
-        {"GetPlotDataAttributes", [&] { return c.GetPlotDataAttributes(data, &l1, &l2, &l3, &l4, &l5); }},
-        {"AnnotateLine", [&] { return c.AnnotateLine(data, 1, 0); }},
-        {"AnnotatePoint", [&] { return c.AnnotatePoint(1, 1, 0, 0, 1); }},
-        {"GetTicMarkType", [&] { return c.GetTicMarkType(&l1, &l2); }},
-        {"LabelPoint", [&] { return c.LabelPoint(1, 1, 0, 0, 1, QStringLiteral("p")); }},
-        {"SetGraphColorsMode", [&] { return c.SetGraphColorsMode(1); }},
-        {"HiLitePoint", [&] { return c.HiLitePoint(1, 1, 0, 1); }},
-        {"SetMarkerLinePos", [&] { return c.SetMarkerLinePos(1, &at); }},
-        {"SetYAxisLabel", [&] { return c.SetYAxisLabel(0, QStringLiteral("y")); }},
-        {"SetYAxisNumFmt", [&] { return c.SetYAxisNumFmt(0, QStringLiteral("%.2f")); }},
-        {"SetYAxisLimits", [&] { return c.SetYAxisLimits(0, 1, 0); }},
+        {"CopyGraph", [&] { return c.graphMembers().CopyGraph(); }},
+        {"GetLimitFlip", [&] { return c.graphMembers().GetLimitFlip(&l1); }},
+        {"GetMatchingColor", [&] { return c.graphMembers().GetMatchingColor(data, &l1); }},
+        {"GetNextRotating", [&] { return c.graphMembers().GetNextRotating(&l1); }},
+        {"GetXAxisLimits", [&] { return c.graphMembers().GetXAxisLimits(&a, &b); }},
+        {"GraphProperties", [&] { return c.graphMembers().GraphProperties(QString()); }},
+        {"RadarGraph", [&] { return c.graphMembers().RadarGraph(1); }},
+        {"RadarPlotData", [&] { return c.graphMembers().RadarPlotData(data, 0); }},
+        {"ReferenceLine", [&] { return c.graphMembers().ReferenceLine(1, 0.5); }},
+        {"ReleaseCustomColors", [&] { return c.graphMembers().ReleaseCustomColors(); }},
+        {"RemoveMarkerLine", [&] { return c.graphMembers().RemoveMarkerLine(); }},
+        {"Replot", [&] { return c.graphMembers().Replot(); }},
+        {"ResetRotatingColors", [&] { return c.graphMembers().ResetRotatingColors(); }},
+        {"RightAxisDisplayed", [&] { return c.graphMembers().RightAxisDisplayed(); }},
+        {"SetAutoScaleMode", [&] { return c.graphMembers().SetAutoScaleMode(TRUE); }},
+        {"SetGraphBackgroundColor", [&] { return c.graphMembers().SetGraphBackgroundColor(0xFFFFFF); }},
+        {"SetGridAttributes", [&] { return c.graphMembers().SetGridAttributes(1, 0, 0); }},
+        {"SetLimitFlip", [&] { return c.graphMembers().SetLimitFlip(0); }},
+        {"SetPlotDataAttributes",
+         [&] { return c.graphMembers().SetPlotDataAttributes(data, 0xFF, 0, 1, 1, 0xFF); }},
+        {"SetRadarType", [&] { return c.graphMembers().SetRadarType(1); }},
+        {"SetTicMarkType", [&] { return c.graphMembers().SetTicMarkType(1, 1); }},
+        {"SetXAxisLabel", [&] { return c.graphMembers().SetXAxisLabel(QStringLiteral("x")); }},
+        {"SetXAxisLimits", [&] { return c.graphMembers().SetXAxisLimits(0, 1); }},
+        {"ShowGrid", [&] { return c.graphMembers().ShowGrid(1); }},
+        {"GetRadarType", [&] { return c.graphMembers().GetRadarType(&s); }},
+        {"SetXAxisNumFmt", [&] { return c.graphMembers().SetXAxisNumFmt(QStringLiteral("%.2f")); }},
+        {"GetGraphBackgroundColor", [&] { return c.graphMembers().GetGraphBackgroundColor(&l1); }},
+        {"GetPlotDataAttributes",
+         [&] { return c.graphMembers().GetPlotDataAttributes(data, &l1, &l2, &l3, &l4, &l5); }},
+        {"AnnotateLine", [&] { return c.graphMembers().AnnotateLine(data, 1, 0); }},
+        {"AnnotatePoint", [&] { return c.graphMembers().AnnotatePoint(1, 1, 0, 0, 1); }},
+        {"GetTicMarkType", [&] { return c.graphMembers().GetTicMarkType(&l1, &l2); }},
+        {"LabelPoint", [&] { return c.graphMembers().LabelPoint(1, 1, 0, 0, 1, QStringLiteral("p")); }},
+        {"SetGraphColorsMode", [&] { return c.graphMembers().SetGraphColorsMode(1); }},
+        {"HiLitePoint", [&] { return c.graphMembers().HiLitePoint(1, 1, 0, 1); }},
+        {"SetMarkerLinePos", [&] { return c.graphMembers().SetMarkerLinePos(1, &at); }},
+        {"SetYAxisLabel", [&] { return c.graphMembers().SetYAxisLabel(0, QStringLiteral("y")); }},
+        {"SetYAxisNumFmt", [&] { return c.graphMembers().SetYAxisNumFmt(0, QStringLiteral("%.2f")); }},
+        {"SetYAxisLimits", [&] { return c.graphMembers().SetYAxisLimits(0, 1, 0); }},
     };
     for (const auto& [name, call] : members)
         EXPECT_EQ(call(), 1) << name;
-    EXPECT_EQ(c.GetGridAttributes(&l1, &l2, &l3), 0);
-    EXPECT_EQ(c.GetYAxisLimits(&a, &b, 0), 0);
-    EXPECT_EQ(c.SetGraphTitle(QStringLiteral("Nitrate")), 1);
-    EXPECT_EQ(c.graphTitle(), QStringLiteral("Nitrate"));
+    EXPECT_EQ(c.graphMembers().GetGridAttributes(&l1, &l2, &l3), 0);
+    EXPECT_EQ(c.graphMembers().GetYAxisLimits(&a, &b, 0), 0);
+    EXPECT_EQ(c.graphMembers().SetGraphTitle(QStringLiteral("Nitrate")), 1);
+    EXPECT_EQ(c.graphMembers().graphTitle(), QStringLiteral("Nitrate"));
 }
 
 // A report prints the graph object onto a printer page: the graph fills the object's rectangle of

@@ -23,8 +23,8 @@ int main(int argc, char** argv)
     control->setParent(&host);
     control->setGeometry(10, 10, 500, 500);
     control->SetStats(0x8005 | 0x40000 | 0x80000 | 0x10000);
-    control->SetXAxisLimits(0, 6);
-    control->SetYAxisLimits(0, 3, 0);
+    control->graphMembers().SetXAxisLimits(0, 6);
+    control->graphMembers().SetYAxisLimits(0, 3, 0);
     const double x[] = {0.5, 1, 2, 3, 4, 5};
     const double y[] = {0.26, 0.47, 1.02, 1.46, 2.03, 2.47};
     Platform::Com::Variant vx, vy;

@@ -75,7 +75,7 @@ TEST_F(CurveSettingsTest, RegistryRoundTripOfGraphAndLineLooks)
     Key key;
     ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Orvexa Test\\Curve"), key), ERROR_SUCCESS);
     CurveHost first;
-    ASSERT_EQ(first.control->SetGraphBackgroundColor(0x123456), 0);
+    ASSERT_EQ(first.control->graphMembers().SetGraphBackgroundColor(0x123456), 0);
     CLineData& data = first.control->standard().GraphData().line(CGraphData::Data);
     data.colour = 0x00AA00;
     data.width = 4;
@@ -93,7 +93,7 @@ TEST_F(CurveSettingsTest, RegistryRoundTripOfGraphAndLineLooks)
     CurveHost second;
     ASSERT_TRUE(second.control->LoadFromRegistry(key));
     LONG background = 0;
-    second.control->GetGraphBackgroundColor(&background);
+    second.control->graphMembers().GetGraphBackgroundColor(&background);
     EXPECT_EQ(background, 0x123456);
     for (int l = 0; l < CGraphData::LineCount; ++l)
         EXPECT_EQ(look(line(second, CGraphData::Line(l))), look(line(first, CGraphData::Line(l))))
@@ -105,7 +105,7 @@ TEST_F(CurveSettingsTest, RegistryLoadStopsAtWhatIsMissing)
     Key key;
     ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Orvexa Test\\Curve"), key), ERROR_SUCCESS);
     CurveHost first;
-    ASSERT_EQ(first.control->SetGraphBackgroundColor(0x123456), 0);
+    ASSERT_EQ(first.control->graphMembers().SetGraphBackgroundColor(0x123456), 0);
     for (int l = 0; l < CGraphData::LineCount; ++l)
         first.control->standard().GraphData().line(CGraphData::Line(l)).width = 7;
 
@@ -128,7 +128,7 @@ TEST_F(CurveSettingsTest, RegistryLoadStopsAtWhatIsMissing)
     CurveHost noLines;
     EXPECT_FALSE(noLines.control->LoadFromRegistry(key));
     LONG background = 0;
-    noLines.control->GetGraphBackgroundColor(&background);
+    noLines.control->graphMembers().GetGraphBackgroundColor(&background);
     EXPECT_EQ(background, 0x123456);
     EXPECT_EQ(line(noLines, CGraphData::Data).width, 1);
 }
@@ -140,7 +140,7 @@ TEST_F(CurveSettingsTest, DispatchTakesTheKeyByItsNumber)
     Key key;
     ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Orvexa Test\\Curve"), key), ERROR_SUCCESS);
     CurveHost first, second;
-    ASSERT_EQ(first.control->SetGraphBackgroundColor(0x123456), 0);
+    ASSERT_EQ(first.control->graphMembers().SetGraphBackgroundColor(0x123456), 0);
     first.control->standard().GraphData().line(CGraphData::Data).width = 5;
     LONG released = 0;
     {
@@ -153,7 +153,7 @@ TEST_F(CurveSettingsTest, DispatchTakesTheKeyByItsNumber)
         EXPECT_EQ(second.call(DISPID_LOADFROMREGISTRY, {&number}).lVal, TRUE);
     }
     LONG background = 0;
-    second.control->GetGraphBackgroundColor(&background);
+    second.control->graphMembers().GetGraphBackgroundColor(&background);
     EXPECT_EQ(background, 0x123456);
     EXPECT_EQ(line(second, CGraphData::Data).width, 5);
 

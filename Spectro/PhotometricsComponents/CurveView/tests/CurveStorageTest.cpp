@@ -252,10 +252,12 @@ TEST_F(CurveStorageTest, RoundTripThroughACompoundFile)
             0);
     }
     // The user's line colours page changes the standards' points, then the graph tells the control.
-    EXPECT_EQ(first.control->SetPlotDataAttributes(QStringLiteral("Standard"), 0x00AA00, 2, 3, 4, 0), 0);
+    EXPECT_EQ(
+        first.control->graphMembers().SetPlotDataAttributes(QStringLiteral("Standard"), 0x00AA00, 2, 3, 4, 0),
+        0);
     first.control->OnGraphEvent(kGraphId, 0x100);
-    EXPECT_EQ(first.control->SetXAxisLimits(0, 20), 0);
-    EXPECT_EQ(first.control->SetYAxisLimits(-1, 8, 0), 0);
+    EXPECT_EQ(first.control->graphMembers().SetXAxisLimits(0, 20), 0);
+    EXPECT_EQ(first.control->graphMembers().SetYAxisLimits(-1, 8, 0), 0);
     const Seen before = seen(first);
     ASSERT_EQ(before.names, (QStringList{QStringLiteral("Zeta"), QStringLiteral("Alpha")}));
     ASSERT_EQ(before.coefficients.size(), 3u);
@@ -287,8 +289,8 @@ TEST_F(CurveStorageTest, RoundTripThroughACompoundFile)
     EXPECT_EQ(second.control->GetOrder(), 1);
     EXPECT_EQ(second.control->GetStats(), 0x8000 | STATS_EQUATION);
     LONG colour = 0, type = 0, width = 0, mark = 0, markColour = 0;
-    EXPECT_EQ(second.control->GetPlotDataAttributes(QStringLiteral("Standard"), &colour, &type, &width, &mark,
-                                                    &markColour),
+    EXPECT_EQ(second.control->graphMembers().GetPlotDataAttributes(QStringLiteral("Standard"), &colour, &type,
+                                                                   &width, &mark, &markColour),
               0);
     EXPECT_EQ(colour, 0x00AA00);
     EXPECT_EQ(type, 2);
@@ -359,7 +361,7 @@ TEST_F(CurveStorageTest, DamagedStoragesLeaveTheControlAsItWas)
         ASSERT_EQ(target.addLine({2, 4, 6}), 0);
         ASSERT_EQ(target.createReference(QStringLiteral("Mine")), 0);
         ASSERT_EQ(target.addReference(QStringLiteral("Mine"), {5, 6}, {7, 8}), 0);
-        ASSERT_EQ(target.control->SetXAxisLimits(0, 50), 0);
+        ASSERT_EQ(target.control->graphMembers().SetXAxisLimits(0, 50), 0);
         target.control->SetXDecimalPoints(5);
         const Seen before = seen(target);
         const bool modified = target.control->IsModified();
