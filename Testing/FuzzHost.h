@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -73,6 +75,14 @@ inline ComPtr<IStorage> fuzzCompoundFile(const QByteArray& bytes)
                                           storage.put())))
         return {};
     return storage;
+}
+
+// The most a graph window keeps of itself, an image as large as the screen: a fixed cost of
+// showing a document's graphs, whatever the input.
+inline size_t screenImageBytes()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? 4 * size_t(screen->virtualSize().width()) * size_t(screen->virtualSize().height()) : 0;
 }
 
 // Runs load, watching the C allocator: a single request beyond what the input's bytes can describe

@@ -17,7 +17,8 @@
 //
 // Names the base class writes, before the control's own properties:
 //   "_ExtentX", "_ExtentY"   VT_I4, the extent in HIMETRIC (0.01 mm); left out while the extent
-//                            is locked, and ignored on loading while it is locked
+//                            is locked, and ignored on loading while it is locked; a side beyond
+//                            kLargestExtent (ControlExtent.h) loads at that bound
 //   "Appearance"             VT_I2: 0 flat, 1 three-dimensional
 //   "BorderStyle"            VT_I2: 0 none, 1 single
 //   "BackColor", "ForeColor" VT_I4: OLE colours (0x00BBGGRR, or 0x800000nn for system colour nn)

@@ -1,5 +1,6 @@
 // The control base: construction, COM identity, the stock properties and the extent. Its other
 // concerns live beside it: TevOleControlPersist, -Draw, -Undo, -Clipboard, -Menu, -Rights, -Pages.
+#include "Common/TevOcx/ControlExtent.h"
 #include "Common/TevOcx/FontDispatch.h"
 #include "Common/TevOcx/TevOleControlParts.h"
 
@@ -322,6 +323,7 @@ void CTevOleControl::SetExtent(const QSize& proposed)
 {
     QSize himetric = proposed;
     OnSetExtent(himetric);
+    himetric = BoundedExtent(himetric);
     if (himetric.width() <= 0 || himetric.height() <= 0 || himetric == m_extent)
         return;
     m_extent = himetric;

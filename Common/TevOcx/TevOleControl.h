@@ -154,7 +154,8 @@ public:
     QFont GetControlFont() const { return m_font; }
     void SetControlFont(const QFont& font);
 
-    // The extent in HIMETRIC; setting it resizes the widget at the screen's resolution.
+    // The extent in HIMETRIC; setting it resizes the widget at the screen's resolution. A side
+    // beyond kLargestExtent (ControlExtent.h) is taken at it, here and on loading.
     QSize GetExtent() const { return m_extent; }
     void SetExtent(const QSize& himetric);
     LONG extentLockCount() const { return LONG(m_nExtentLock); }

@@ -1,3 +1,4 @@
+#include "Common/TevOcx/ControlExtent.h"
 #include "Common/TevOcx/TevOleControlParts.h"
 
 #include "Platform/Storage/StorageError.h"
@@ -14,8 +15,8 @@ void CTevOleControl::DoPropExchange(CPropExchange* px)
         LONG cx = m_extent.width(), cy = m_extent.height();
         PX_Long(px, QStringLiteral("_ExtentX"), cx, m_extent.width());
         PX_Long(px, QStringLiteral("_ExtentY"), cy, m_extent.height());
-        if (px->IsLoading() && cx > 0 && cy > 0 && QSize(cx, cy) != m_extent) {
-            m_extent = QSize(cx, cy);
+        if (px->IsLoading() && cx > 0 && cy > 0 && BoundedExtent(QSize(cx, cy)) != m_extent) {
+            m_extent = BoundedExtent(QSize(cx, cy));
             applyExtent();
         }
     }

@@ -18,6 +18,7 @@ namespace {
 
 std::atomic<bool> g_counting{false};
 std::atomic<std::size_t> g_largest{0};
+std::atomic<std::size_t> g_refuseAbove{static_cast<std::size_t>(-1)};
 
 } // namespace
 
@@ -28,9 +29,10 @@ bool mallocWatchCounts()
     return ORVEXA_MALLOC_WATCH;
 }
 
-void startMallocWatch()
+void startMallocWatch(std::size_t refuseAbove)
 {
     g_largest = 0;
+    g_refuseAbove = refuseAbove;
     g_counting = true;
 }
 
@@ -50,35 +52,50 @@ extern "C" void* __libc_memalign(size_t, size_t);
 
 namespace {
 
-void note(std::size_t n)
+// Whether the request may be made.
+bool note(std::size_t n)
 {
-    if (g_counting.load(std::memory_order_relaxed) && n > g_largest.load(std::memory_order_relaxed))
+    if (!g_counting.load(std::memory_order_relaxed))
+        return true;
+    if (n > g_largest.load(std::memory_order_relaxed))
         g_largest.store(n, std::memory_order_relaxed);
+    return n <= g_refuseAbove.load(std::memory_order_relaxed);
 }
 
 } // namespace
 
 extern "C" void* malloc(size_t n)
 {
-    note(n);
+    if (!note(n)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return __libc_malloc(n);
 }
 
 extern "C" void* calloc(size_t n, size_t size)
 {
-    note(n * size);
+    // A product that overflows is refused by the C library itself.
+    if (size != 0 && n <= static_cast<size_t>(-1) / size && !note(n * size)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return __libc_calloc(n, size);
 }
 
 extern "C" void* realloc(void* p, size_t n)
 {
-    note(n);
+    if (!note(n)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return __libc_realloc(p, n);
 }
 
 extern "C" int posix_memalign(void** out, size_t alignment, size_t n)
 {
-    note(n);
+    if (!note(n))
+        return ENOMEM;
     *out = __libc_memalign(alignment, n);
     return *out ? 0 : ENOMEM;
 }

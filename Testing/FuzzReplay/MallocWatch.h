@@ -10,7 +10,10 @@ namespace Testing {
 
 // Whether this build counts the requests at all.
 bool mallocWatchCounts();
-void startMallocWatch();
+// Starts counting; while it counts, a request beyond refuseAbove fails as if memory were short
+// (it is still counted), so that a reader that trusts a size fails its check without taking the
+// machine's memory first.
+void startMallocWatch(std::size_t refuseAbove = static_cast<std::size_t>(-1));
 // Ends the watch and answers the largest single request made since it started (0 when not
 // counting).
 std::size_t stopMallocWatch();

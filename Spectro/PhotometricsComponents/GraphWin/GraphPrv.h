@@ -237,7 +237,8 @@ public:
     int Update();
     // Draws the graph anew into the window's image and schedules a paint.
     virtual int Replot();
-    // The whole graph as an image of the graph rectangle's size (null when none can be made).
+    // The whole graph as an image of the graph rectangle's size (null when none can be made, or
+    // either side is longer than kLargestBitmapSide).
     QImage GetBitmap();
     int CopyToClipboard();
     int EnableNotifications(CGraphNotify* target, long mask);
@@ -267,6 +268,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The largest image the window keeps of itself: the size of its screen (all of them).
+    QSize LargestImage() const;
     void RebuildImage();
     int ApplyLimits(double low, double high, int axis); // axis -1: X
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);

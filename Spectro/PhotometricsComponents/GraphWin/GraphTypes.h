@@ -29,6 +29,9 @@ inline constexpr Point kGapPoint{INT_MIN, INT_MIN};
 // Pixels are held inside these bounds whatever the data or the limits are.
 inline constexpr int kMaxPixel = 8192;
 inline constexpr int kMinPixel = -8191;
+// The longest side of an image made of the graph (an A4 page at 600 dots per inch is 7016 long):
+// a copy of a larger graph is refused rather than made.
+inline constexpr int kLargestBitmapSide = kMaxPixel;
 
 // The single-precision epsilon that stands in for an empty range.
 inline constexpr double kFloatEpsilon = 1.1920928955078125e-7;

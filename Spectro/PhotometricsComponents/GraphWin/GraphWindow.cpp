@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 using namespace GraphWin;
 
@@ -71,9 +72,17 @@ int CGraphPrv::Replot()
     return GRAPH_OK;
 }
 
+QSize CGraphPrv::LargestImage() const
+{
+    const QScreen* shown = screen();
+    return shown ? shown->virtualSize() : QSize(kLargestBitmapSide, kLargestBitmapSide);
+}
+
 void CGraphPrv::RebuildImage()
 {
-    const QSize size(std::max(1, width()), std::max(1, height()));
+    // The image holds what a screen can show of the window; a window larger than that paints the
+    // rest straight from the plot.
+    const QSize size = QSize(std::max(1, width()), std::max(1, height())).boundedTo(LargestImage());
     const qreal dpr = devicePixelRatioF();
     if (m_image.size() != size * dpr) {
         m_image = QImage(size * dpr, QImage::Format_RGB32);
@@ -88,12 +97,21 @@ void CGraphPrv::paintEvent(QPaintEvent* event)
 {
     ++m_paintCount;
     QPainter painter(this);
-    if (m_image.isNull())
-        painter.fillRect(event->rect(), palette().color(QPalette::Window));
-    else
-        painter.drawImage(event->rect(), m_image,
-                          QRectF(event->rect().topLeft() * m_image.devicePixelRatio(),
-                                 event->rect().size() * m_image.devicePixelRatio()));
+    const QRect imageRect(QPoint(0, 0), m_image.deviceIndependentSize().toSize());
+    const QRect fromImage = m_image.isNull() ? QRect() : event->rect() & imageRect;
+    if (!fromImage.isEmpty())
+        painter.drawImage(fromImage, m_image,
+                          QRectF(fromImage.topLeft() * m_image.devicePixelRatio(),
+                                 fromImage.size() * m_image.devicePixelRatio()));
+    const QRegion rest = QRegion(event->rect()) - fromImage;
+    if (!rest.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(rest);
+        painter.fillRect(rest.boundingRect(), palette().color(QPalette::Window));
+        if (!m_image.isNull())
+            m_painter.Plot(painter, PlotDevice::of(this), FALSE);
+        painter.restore();
+    }
     for (const auto& overlay : m_overlay) {
         painter.save();
         if (overlay.inverting)
@@ -156,7 +174,8 @@ void CGraphPrv::ClearOverlay()
 QImage CGraphPrv::GetBitmap()
 {
     const Rect& g = m_s.graphRect;
-    if (g.width() <= 0 || g.height() <= 0)
+    if (g.width() <= 0 || g.height() <= 0 || g.width() > kLargestBitmapSide ||
+        g.height() > kLargestBitmapSide)
         return {};
     QImage image(g.width(), g.height(), QImage::Format_RGB32);
     if (image.isNull())

@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return IDOK;
         });
         host->messages.clear();
-        const int answer = Testing::boundedLoad(
-            kEntry, size, 8, 4 << 20, [&] { return reports.LoadLinkedObject(path, object.get(), FALSE); });
+        const int answer =
+            Testing::boundedLoad(kEntry, size, 8, (4 << 20) + Testing::screenImageBytes(),
+                                 [&] { return reports.LoadLinkedObject(path, object.get(), FALSE); });
         if (answer != 0 && answer != 1 && answer >= 0)
             Testing::fuzzFinding(kEntry, "an answer the report client does not know",
                                  QString::number(answer));

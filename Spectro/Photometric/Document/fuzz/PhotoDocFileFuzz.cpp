@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         contents.size() >= 4 && qFromLittleEndian<qint32>(contents.constData()) == 1) {
         Photometric::CStandardsImporter& importer = host->doc.GetStandardsImporter();
         host->doc.GetInstrumentModeRecord().mode = 2; // the seeds' mode
-        const bool taken = Testing::boundedLoad(kEntry, size, 4, 1 << 20,
+        const bool taken = Testing::boundedLoad(kEntry, size, 4, (1 << 20) + Testing::screenImageBytes(),
                                                 [&] { return importer.LoadStandardsStorage(root.get()); });
         if (!taken && importer.TemporarySheet())
             Testing::fuzzFinding(kEntry, "a refused standards file left its method behind", {});
@@ -92,9 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     host->messages.clear();
     host->doc.SetImportingStandards(FALSE);
-    // The controls keep what they read; their own buffers need a little besides.
-    const bool loaded =
-        Testing::boundedLoad(kEntry, size, 4, 1 << 20, [&] { return host->doc.LoadFromStorage(root.get()); });
+    // The controls keep what they read; their own buffers need a little besides, and the graphs
+    // an image of the screen.
+    const bool loaded = Testing::boundedLoad(kEntry, size, 4, (1 << 20) + Testing::screenImageBytes(),
+                                             [&] { return host->doc.LoadFromStorage(root.get()); });
     // The hosted controls may tell of what they met in their own storages; the document's own
     // messages are the load's.
     QList<TevUtil::Message> shown;

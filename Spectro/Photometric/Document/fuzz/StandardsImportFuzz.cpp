@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int openMode = doc.GetOpenMode();
     host->messages.clear();
     host->messages.queueAnswer(IDYES);
-    const bool taken = Testing::boundedLoad(kEntry, size, 4, 1 << 20, [&] {
+    const bool taken = Testing::boundedLoad(kEntry, size, 4, (1 << 20) + Testing::screenImageBytes(), [&] {
         return importer.ImportFromFile(path, 1, QStringLiteral("chosen.std"));
     });
     if (taken) {

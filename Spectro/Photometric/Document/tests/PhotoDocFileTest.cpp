@@ -3,6 +3,8 @@
 // counter, the overlay and the pane layout, saves that fail midway, and the progress meter.
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
+#include "Common/TevOcx/ControlExtent.h"
+#include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
@@ -20,6 +22,7 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/ExhaustedDisk.h"
+#include "Testing/FuzzReplay/MallocWatch.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/InstrumentSim/SimulatedRx23x.h"
 #include "Testing/OleListing.h"
@@ -29,8 +32,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QWidget>
 #include <QtEndian>
 
@@ -733,6 +738,57 @@ TEST_F(PhotoDocFileTest, PendingBlanksRoundTripAndADamagedListIsNamedButDoesNotS
     EXPECT_TRUE(container->outputText.contains(QStringLiteral("Pending Blanks - Sample")))
         << container->outputText.toStdString();
     EXPECT_TRUE(container->outputText.contains(path));
+}
+
+// A curve control's stored extent beyond any screen, as a damaged file holds it (the largest value,
+// or four bytes of text over it): the file loads with the control at a size a screen can show, and
+// nothing is asked of the allocator beyond what the file's bytes describe and a graph's image of the
+// screen.
+TEST_F(PhotoDocFileTest, AControlExtentBeyondAnyScreenLoadsBoundedAtTheFilesCost)
+{
+    const QString original = saved(0, QStringLiteral("extent.pho"));
+    const struct {
+        const char* storage;
+        const char* property;
+        QByteArray value;
+    } cases[] = {
+        {"Calibration Curve", "_ExtentX", Testing::hexBytes("ffffff7f")},
+        {"Unknown Graph", "_ExtentY", QByteArrayLiteral("text")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storage);
+        const QString path = at(QString::fromLatin1(c.storage).replace(u' ', u'_') + QStringLiteral(".pho"));
+        ASSERT_TRUE(QFile::copy(original, path));
+        editFile(path, [&](IStorage* root) {
+            const ComPtr<IStorage> control = subStorage(root, QString::fromLatin1(c.storage));
+            ASSERT_TRUE(control);
+            QByteArray contents = Testing::streamBytes(control.get(), QStringLiteral("Contents"));
+            // The name, then the value's type word and three reserved words, then its four bytes.
+            const qsizetype name = contents.indexOf(c.property);
+            ASSERT_GE(name, 0);
+            contents.replace(name + qsizetype(std::strlen(c.property)) + 8, 4, c.value);
+            putStream(control.get(), QStringLiteral("Contents"), contents);
+        });
+        const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+        const size_t means =
+            4 * size_t(QFileInfo(path).size()) + (1u << 20) + 4 * size_t(screen.width() * screen.height());
+        FileDoc* doc = nullptr;
+        // Refused beyond a quarter GiB, so that an unbounded graph fails here without the memory.
+        Testing::startMallocWatch(256u << 20);
+        const bool loaded = opens(path, &doc);
+        const size_t largest = Testing::stopMallocWatch();
+        EXPECT_TRUE(loaded);
+        EXPECT_LE(largest, means);
+        for (CCurveView* view : {doc->Controls().Curve(), doc->Controls().SampleGraph()}) {
+            ComPtr<IViewObject2> object;
+            ASSERT_EQ(view->GetControlUnknown()->QueryInterface(IViewObject2::iid, object.putVoid()), S_OK);
+            QSize extent;
+            ASSERT_EQ(object->GetExtent(DVASPECT_CONTENT, -1, &extent), S_OK);
+            EXPECT_GT(extent.width(), 0);
+            EXPECT_LE(extent.width(), TevOcx::kLargestExtent);
+            EXPECT_LE(extent.height(), TevOcx::kLargestExtent);
+        }
+    }
 }
 
 // ---- The instrument streams in the document ---------------------------------------------------

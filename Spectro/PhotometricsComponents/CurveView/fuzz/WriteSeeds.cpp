@@ -1,10 +1,13 @@
-// Writes the seed of the curve control's storage fuzz: a host's storage holding a calibration of
-// six standards and two reference sets. Run by hand when the format changes:
+// Writes the seeds of the curve control's storage fuzz: a host's storage holding the control as a
+// host saves it (every stored property, the extent among them, and a calibration of six standards
+// and two reference sets), and its property stream "Contents" alone. Run by hand when the format
+// changes:
 // curveview_fuzz_seeds <folder>
 #include "Spectro/PhotometricsComponents/CurveView/CalCrvBaseCtrl.h"
 #include "Spectro/PhotometricsComponents/CurveView/CurveViewLibrary.h"
 
 #include "Common/TevUtil/VariantArchive.h"
+#include "Testing/StorageHelpers.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,6 +24,13 @@ Platform::Com::Variant doubles(const std::vector<double>& values)
     return v;
 }
 
+ComPtr<IPersistStorage> persist(CurveView::CCurveViewCtrl* control)
+{
+    ComPtr<IPersistStorage> out;
+    static_cast<IDispatch*>(control)->QueryInterface(IPersistStorage::iid, out.putVoid());
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -35,6 +45,7 @@ int main(int argc, char** argv)
     auto* control = new CurveView::CCurveViewCtrl;
     ComPtr<IDispatch> ref(static_cast<IDispatch*>(control));
     const Platform::Com::Variant none;
+    control->SetExtent(QSize(12700, 8467)); // 480 x 320 pixels at 96 dpi
     control->SetOrder(1);
     control->AddStandards(doubles({1, 2, 3, 4, 5, 6}), doubles({0.5, 1.1, 1.4, 2.1, 2.4, 3.2}),
                           doubles({1, 2, 1, 2, 1, 2}), doubles({0.1, 0.1, 0.2, 0.2, 0.1, 0.1}));
@@ -48,7 +59,12 @@ int main(int argc, char** argv)
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
         FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
                                             0, root.put())) ||
-        FAILED(control->Save(root.get(), TRUE)) || FAILED(root->Commit(0)))
+        FAILED(persist(control)->Save(root.get(), TRUE)) || FAILED(root->Commit(0)))
+        return 1;
+    QFile contents(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/contents.bin"));
+    const QByteArray properties = Testing::streamBytes(root.get(), QStringLiteral("Contents"));
+    if (properties.isEmpty() || !contents.open(QIODevice::WriteOnly) ||
+        contents.write(properties) != properties.size())
         return 1;
     root = nullptr;
     QByteArray file;
