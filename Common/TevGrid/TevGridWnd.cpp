@@ -1,5 +1,7 @@
 #include "Common/TevGrid/TevGridWnd.h"
 
+#include "Platform/Base/UserData.h"
+
 #include <QBuffer>
 #include <QMimeData>
 #include <QSaveFile>
@@ -325,6 +327,7 @@ BOOL CTevGridWnd::SaveAsASCII(const QString& path, const QString& delimiter)
         GetRangesForSave(ranges);
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
+            Platform::makeFilePrivate(file, path);
             ok = CopyTextToFile(file, ranges);
             if (ok)
                 ok = file.commit();

@@ -6,6 +6,7 @@
 #include "Common/TevUtil/DelimStr.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/ObjectStorage.h"
+#include "Platform/Base/UserData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -600,6 +601,7 @@ BOOL CListCtrlEx::Export(const QString& path, ExportFormat format, const QString
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    Platform::makeFilePrivate(file, path);
     if (!Export(&file, format, separator)) {
         const QString reason = file.errorString();
         file.cancelWriting();

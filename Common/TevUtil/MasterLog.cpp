@@ -1,6 +1,7 @@
 #include "Common/TevUtil/MasterLog.h"
-#include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Common/TevUtil/IntlDateTime.h"
+#include "Platform/Base/UserData.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +85,7 @@ LogRecord* find(DWORD key)
 bool openStream(LogRecord& record)
 {
     const QFileInfo info(record.path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!Platform::makePrivateFolder(info.absolutePath()))
         return false;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (record.append ? O_APPEND : O_TRUNC);
     const int fd = ::open(QFile::encodeName(record.path).constData(), flags, 0600);

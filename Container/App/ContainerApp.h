@@ -166,6 +166,9 @@ public:
     // The pinned property sheet's service (CPinnedOlePropertySheetMgr).
     IPinnedOlePropertySheet* pinnedSheetManager() const { return m_pinnedSheet.get(); }
     bool restartPending() const { return m_restartPending; }
+    // Once the frame may close for Log Out: the store records that the user logged out (the
+    // program that starts again records the next login).
+    void EndUserSession();
 
     // ---- Registered user, About box, report fields ----
     // S_OK with the value of "RegisteredInfo" below the product key; S_FALSE when the key or the

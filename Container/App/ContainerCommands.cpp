@@ -164,6 +164,12 @@ void CContainerApp::OnRestart()
         Qt::QueuedConnection);
 }
 
+void CContainerApp::EndUserSession()
+{
+    if (m_securityStore)
+        m_securityStore->Logout();
+}
+
 void CContainerApp::OnViewToolBar()
 {
     if (m_frame)

@@ -709,6 +709,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Log Out restarts the program; the audit log says the user logged out, not only that the
+    // program ended.
+    if (m_app->restartPending())
+        m_app->EndUserSession();
     COlePinnedPropertySheet::SaveAndDestroy();
     m_autoSave->stop();
     m_idleUpdate->stop();

@@ -1,6 +1,7 @@
 #include "Container/Glue/GlueServices.h"
 #include "Import/LegacyFiles/ByteOrder.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
+#include "Platform/Base/UserData.h"
 #include "Platform/CodePage/CodePage.h"
 
 #include <QSaveFile>
@@ -76,6 +77,7 @@ BOOL WriteLumetaSpectrumFile(const QString& path, int mode, int speedIndex, int 
     // failed flush of buffered data.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FALSE;
+    Platform::makeFilePrivate(file, path);
 
     SpectrumHeader header;
     header.mode = int16_t(mode);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QString>
 
@@ -44,6 +45,22 @@ inline mode_t newFileMode(const QString& path)
                 return 0666 & ~mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
     }
     return 0644;
+}
+
+// A file opened for writing (a QFile, or the new copy of a QSaveFile, which would keep what the
+// umask or the file it replaces allows) is made owner-only when path lies in the account's folder;
+// elsewhere it is left as it is.
+inline void makeFilePrivate(const QFileDevice& file, const QString& path)
+{
+    if (file.handle() >= 0 && inUserDataDirectory(path))
+        ::fchmod(file.handle(), 0600);
+}
+
+// The same for a file that another library wrote (a printer's PDF, a copy).
+inline void makeFilePrivate(const QString& path)
+{
+    if (inUserDataDirectory(path) && QFileInfo(path).isFile())
+        ::chmod(QFile::encodeName(path).constData(), 0600);
 }
 
 // Makes folder and the missing folders above it; those of the account's folder (the folder itself

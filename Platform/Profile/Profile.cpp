@@ -1,4 +1,5 @@
 #include "Platform/Profile/Profile.h"
+#include "Platform/Base/UserData.h"
 #include "Platform/Profile/IniDocument.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ template <typename Change> bool modify(const QString& fileName, Change change)
 {
     const QString path = resolvePath(fileName);
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!Platform::makePrivateFolder(info.absolutePath()))
         return false;
     const FolderLock lock(info.absolutePath());
     if (!lock.locked())
@@ -93,6 +94,7 @@ template <typename Change> bool modify(const QString& fileName, Change change)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    Platform::makeFilePrivate(out, path);
     const QByteArray bytes = doc.serialize();
     if (out.write(bytes) != bytes.size())
         return false;

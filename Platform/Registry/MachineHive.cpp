@@ -45,7 +45,9 @@ const SharedKey kSharedKeys[] = {
     {"AmbientProps", SharedKey::AllValuesBut, {"SecurityEnable", "GLPCompliant", "DataControlSystem"}},
     // The name offered at the next login.
     {"Security", SharedKey::OnlyValues, {"Last User"}},
-    // The instrument the bar shows at the next start; the bar's class is the administrator's.
+    // The instrument the bar shows at the next start and the folders that drivers were last
+    // installed from; the bar's class is the administrator's.
+    {"InstrumentBar\\InstallLocationsMRU", SharedKey::Subtree, {}},
     {"InstrumentBar", SharedKey::OnlyValues, {"ActiveInstrument"}},
     // A module's settings: its graphs, panes, controls and importers keep them in its key and
     // below; which modules there are (the keys themselves) is the administrator's.
@@ -60,7 +62,8 @@ const SharedKey kSharedKeys[] = {
 
 // Of those, what is each account's own on a machine that several accounts share: kept in the
 // account's HKEY_CURRENT_USER under the same key names, the administrator's value the default
-// until the account keeps its own. The rest of the shared keys is the laboratory's.
+// until the account keeps its own. Every setting that names a folder or file is here, as those
+// lie in an account's home. The rest of the shared keys is the laboratory's.
 const SharedKey kUserKeys[] = {
     // Window placements, the open windows and the last module, tool-bar layouts, recent files and
     // the pinned property sheet.
@@ -68,10 +71,17 @@ const SharedKey kUserKeys[] = {
     {"ToolBars", SharedKey::Subtree, {}},
     {"Recent File List", SharedKey::Subtree, {}},
     {"OLE Pinned Property Sheet", SharedKey::Subtree, {}},
-    // The instrument the bar shows at the next start.
+    // The instrument the bar shows at the next start, and the folders it installed drivers from.
+    {"InstrumentBar\\InstallLocationsMRU", SharedKey::Subtree, {}},
     {"InstrumentBar", SharedKey::OnlyValues, {"ActiveInstrument"}},
     // The modules' data folders (photometric, spectrum, kinetics).
     {"Modules\\*\\Settings", SharedKey::OnlyValues, {"Data Directory", "DefaultDataDir", "DefDir"}},
+    // The sequence file an account last sent to an instrument's XY stage.
+    {"InstrumentManager\\*\\XY Stage", SharedKey::OnlyValues, {"Sequence File Name"}},
+    // A report that the account chose for a module's printable item, from its own folders.
+    {"Modules\\*\\PrintPresets\\*", SharedKey::OnlyValues, {"Custom"}},
+    // The report generator's reports folder, below which it prints.
+    {"Report\\Settings", SharedKey::OnlyValues, {"ReportDir"}},
 };
 
 const QStringList& productParent()

@@ -6,6 +6,7 @@
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Archive/Archive.h"
+#include "Platform/Base/UserData.h"
 #include "Platform/Storage/Storage.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -143,8 +144,10 @@ BOOL CMethodTextCtrl::SaveAsASCII(const char* fileName)
                 bytes += (QLatin1Char('\t') + page->line(i)).toUtf8();
     // Written beside the file and renamed over it, so a failure leaves the old file whole.
     QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+    const bool opened = !path.isEmpty() && file.open(QIODevice::WriteOnly);
+    if (opened)
+        Platform::makeFilePrivate(file, path);
+    if (!opened || file.write(bytes) != bytes.size() || !file.commit()) {
         TevUtil::Message m;
         m.text = QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString());
         m.style = MB_OK | MB_ICONEXCLAMATION;

@@ -2,6 +2,7 @@
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Archive/Archive.h"
+#include "Platform/Base/UserData.h"
 #include "Report/ReportMaker/PageSetupDlg.h"
 #include "Report/ReportMaker/RGHelpers.h"
 #include "Report/ReportMaker/RGModule.h"
@@ -323,7 +324,7 @@ BOOL CPrinterCfg::PreparePrinting(CPrintJob& job)
     job.printer->setFromTo(0, 0);
     if (!job.preview && job.printer->outputFormat() == QPrinter::PdfFormat) {
         const QString folder = QDir(GetReportsFolder()).filePath(QString::fromLatin1(kPrintedFolder));
-        QDir().mkpath(folder);
+        Platform::makePrivateFolder(folder);
         job.printer->setOutputFileName(UnusedPdfPath(
             folder, reportBaseName() + QLatin1Char(' ') +
                         QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss"))));
@@ -349,7 +350,7 @@ int CPrinterCfg::RunPrintDialog(CPrintJob& job)
     }
     if (!job.names || IsPdfPrinter(*job.names)) {
         const QString folder = GetReportsFolder();
-        QDir().mkpath(folder);
+        Platform::makePrivateFolder(folder);
         CRGSaveAsDialog dialog(QStringLiteral("pdf"),
                                QDir(folder).filePath(reportBaseName() + QStringLiteral(".pdf")),
                                QStringLiteral("PDF Files (*.pdf)|*.pdf||"), dialogParent());
@@ -379,7 +380,13 @@ int CPrinterCfg::RunPrintDialog(CPrintJob& job)
 
 void CPrinterCfg::EndPrinting(CPrintJob& job)
 {
+    // A PDF in the account's folder is its own, whatever the umask let the printer make of it.
+    const QString pdf = job.printer && job.printer->outputFormat() == QPrinter::PdfFormat
+                            ? job.printer->outputFileName()
+                            : QString();
     job.printer.reset();
+    if (!pdf.isEmpty())
+        Platform::makeFilePrivate(pdf);
     job.names.reset();
     job.settings.reset();
 }
@@ -426,7 +433,11 @@ QString UnusedPdfPath(const QString& folder, const QString& name)
         const QString path = dir.filePath(n == 1 ? name + QStringLiteral(".pdf")
                                                  : QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file.exists())
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            Platform::makeFilePrivate(file, path);
+            return path;
+        }
+        if (!file.exists())
             return path;
     }
 }

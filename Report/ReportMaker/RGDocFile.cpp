@@ -1,4 +1,6 @@
 // The report document's file: the report-file test, reading and writing ".rpt" files, the save
+
+#include "Platform/Base/UserData.h"
 // and open commands, the reports folder and automatic names, and the working copy.
 #include "Report/ReportMaker/RGDoc.h"
 
@@ -130,7 +132,10 @@ BOOL CRGDoc::OnSaveDocument(const QString& path)
         const QByteArray bytes = BuildFile(path);
         // Written beside the user's file and renamed over it: a failure leaves the old file.
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        const bool opened = out.open(QIODevice::WriteOnly);
+        if (opened)
+            Platform::makeFilePrivate(out, path);
+        if (!opened || out.write(bytes) != bytes.size() || !out.commit())
             problem = QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, out.errorString());
     } catch (const CArchiveException& e) {
         problem = failureText(e);
@@ -329,7 +334,7 @@ BOOL CRGDoc::DoSave(const QString& pathIn, BOOL replace)
         CRGSaveAsDialog dialog(reportString(IDS_REPORT_EXTENSION), QFileInfo(name).fileName(),
                                reportString(IDS_SAVE_FILTER), GetFirstView());
         // The reports folder is made on first use, so that the dialog starts in it.
-        QDir().mkpath(GetReportsFolder());
+        Platform::makePrivateFolder(GetReportsFolder());
         dialog.setDirectory(GetReportsFolder());
         if (runFileDialog(dialog) != QDialog::Accepted || dialog.GetPathName().isEmpty())
             return FALSE;
@@ -455,7 +460,7 @@ BOOL CRGDoc::AutoSave()
         target = MakeAutoFileName();
         if (target.isEmpty())
             return FALSE;
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        Platform::makePrivateFolder(QFileInfo(target).absolutePath());
     }
     return DoSave(target, TRUE);
 }

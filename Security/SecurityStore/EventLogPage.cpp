@@ -1,5 +1,5 @@
 #include "Security/SecurityStore/EventLogPage.h"
-#include "Security/SqlCipher/UserName.h"
+#include "Platform/Base/UserData.h"
 #include "Security/SecurityStore/DialogUnits.h"
 #include "Security/SecurityStore/Schema.h"
 #include "Security/SecurityStore/SecurityDialogs.h"
@@ -7,6 +7,7 @@
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Security/SqlCipher/SqlDatabase.h"
+#include "Security/SqlCipher/UserName.h"
 
 #include "Common/TevUI/PropertySheet.h"
 #include "Common/TevUtil/IntlDateTime.h"
@@ -277,6 +278,7 @@ bool CEventLogPropertyPage::WriteText(const QString& path, QString& error) const
         error = file.errorString();
         return false;
     }
+    Platform::makeFilePrivate(file, path);
     QByteArray text;
     auto line = [&text](const QString& a, const QString& b, const QString& c) {
         text += (quoted(a) + QLatin1Char(',') + quoted(b) + QLatin1Char(',') + quoted(c)).toUtf8() + "\r\n";

@@ -2,6 +2,7 @@
 
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Platform/Base/UserData.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 
@@ -195,7 +196,7 @@ BOOL ValidateFileNameEdit(QLineEdit* edit, REFCLSID module)
     } else if (!QFileInfo(folder).isDir()) {
         if (frameworkMessage(IDS_CREATE_FOLDER, MB_YESNO | MB_ICONQUESTION, parent) != IDYES)
             return FALSE;
-        if (!QDir().mkpath(folder)) {
+        if (!Platform::makePrivateFolder(folder)) {
             frameworkMessage(IDS_CREATE_FOLDER_FAILED, MB_OK | MB_ICONEXCLAMATION, parent);
             return FALSE;
         }

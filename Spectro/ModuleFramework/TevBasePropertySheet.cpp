@@ -5,6 +5,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Platform/Archive/Archive.h"
+#include "Platform/Base/UserData.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
@@ -205,8 +206,9 @@ QString CTEVBasePropertySheet::GetConfigFilePath()
     const QString path = folder + GetConfigFileName();
     if (!QFileInfo::exists(path)) {
         const QString shipped = shippedDefaults() + GetConfigFileName();
-        if (QFileInfo::exists(shipped) && QDir().mkpath(folder) && QFile::copy(shipped, path))
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+        // The copy keeps the shipped file's permissions: the account's copy is its own to change.
+        if (QFileInfo::exists(shipped) && Platform::makePrivateFolder(folder) && QFile::copy(shipped, path))
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
     return path;
 }

@@ -152,6 +152,7 @@ public:
     int Login(const QString&, const QString&) override { return TEV_LOGIN_WRONG; }
     BOOL Logout() override
     {
+        recordDoubleCall(QStringLiteral("Store.Logout"));
         m_loggedIn = false;
         return TRUE;
     }

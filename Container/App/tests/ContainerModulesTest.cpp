@@ -136,6 +136,27 @@ TEST_F(ContainerAppTest, LogOutFromAModuleWindowsOwnMenuClosesTheProgramOnceTheC
     }
 }
 
+// Log Out ends the user's session in the security store before the program starts again, so
+// that the audit log says the user logged out; Exit ends the program without it.
+TEST_F(ContainerAppTest, LogOutTellsTheStoreTheUserLoggedOut)
+{
+    for (const bool logOut : {true, false}) {
+        SCOPED_TRACE(logOut ? "Log Out" : "Exit");
+        standardSetup();
+        ASSERT_TRUE(start());
+        frame()->show();
+        Testing::clearDoubleJournal();
+        QPointer<CMainFrame> f = frame();
+        if (logOut)
+            app->OnRestart();
+        else
+            f->close();
+        ASSERT_TRUE(Testing::waitFor([&] { return !f || !f->isVisible(); }));
+        EXPECT_EQ(journalStarting(QStringLiteral("Store.Logout")).size(), logOut ? 1 : 0);
+        app.reset();
+    }
+}
+
 TEST_F(ContainerAppTest, AutoSaveTicksReachEveryModuleWindowOnce)
 {
     standardSetup();

@@ -110,7 +110,7 @@ protected:
 // Which file each machine value lands in: security settings, the authentication server, the
 // secure objects, the classes to load stay the administrator's; the instrument registry, the
 // methods' defaults and the ambient values that are not security switches are shared; the
-// layouts, recent files, chosen instrument and data folders are the account's own.
+// layouts, recent files, chosen instrument and every folder and file named are the account's own.
 TEST_F(RegistryMachineTest, EachValueGoesToTheHiveThatOwnsIt)
 {
     enum Place { Admin, Shared, User };
@@ -141,6 +141,15 @@ TEST_F(RegistryMachineTest, EachValueGoesToTheHiveThatOwnsIt)
         {kProduct + QStringLiteral("\\Modules\\Photometric\\Settings"), QStringLiteral("Decimals"), Shared},
         {kProduct + QStringLiteral("\\Modules\\Kinetics\\Settings"), QStringLiteral("DefDir"), User},
         {kProduct + QStringLiteral("\\Modules\\Spectrum\\Settings"), QStringLiteral("DefaultDataDir"), User},
+        // Every setting that names a folder or a file: reports, presets' reports, install disks.
+        {kProduct + QStringLiteral("\\Report\\Settings"), QStringLiteral("ReportDir"), User},
+        {kProduct + QStringLiteral("\\Report\\Settings"), QStringLiteral("Zoom"), Shared},
+        {kProduct + QStringLiteral("\\Modules\\Kinetics\\PrintPresets\\Main Table"), QStringLiteral("Custom"),
+         User},
+        {kProduct + QStringLiteral("\\Modules\\Kinetics\\PrintPresets\\Main Table"), QString(), Shared},
+        {kProduct + QStringLiteral("\\InstrumentBar\\InstallLocationsMRU"), QStringLiteral("a"), User},
+        {kProduct + QStringLiteral("\\InstrumentManager\\RX-210\\XY Stage"),
+         QStringLiteral("Sequence File Name"), User},
         {QStringLiteral("Software\\Tessarin\\Security"), QStringLiteral("Default Administrator Password"),
          Admin},
         {QStringLiteral("Software\\Tessarin\\Security\\InstrumentManager"), QStringLiteral("x"), Admin},
@@ -482,13 +491,14 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         {"Modules\\Spectrum\\Point Finder", "MarkStyle"},
         {"Modules\\Spectrum\\Peak Area", "Factor"},
         {"Modules\\Spectrum\\Import\\Ascii", "Delimiter"},
-        {"Modules\\Spectrum\\PrintPresets\\Active Spectrum Graph", "Custom"},
+        {"Modules\\Spectrum\\PrintPresets\\Active Spectrum Graph", ""},
         // The report generator's settings: presets, the last printer settings and the view settings.
         {"Report\\Presets", "Last"},
         {"Report\\Default Printer", "Device Name"},
         {"Report\\Settings", "Zoom"},
     };
-    // Each account's own: its layouts, recent files, chosen instrument and data folders.
+    // Each account's own: its layouts, recent files, chosen instrument and the folders and files
+    // it names.
     const Setting ownOfEachAccount[] = {
         {"Recent File List", "File1"},
         {"OLE Pinned Property Sheet", "show"},
@@ -496,6 +506,8 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         {"Workspace\\Windows\\Main Frame", "placement"},
         {"InstrumentBar", "ActiveInstrument"},
         {"Modules\\Spectrum\\Settings", "DefaultDataDir"},
+        {"Modules\\Spectrum\\PrintPresets\\Active Spectrum Graph", "Custom"},
+        {"Report\\Settings", "ReportDir"},
     };
     const Setting securityDeciding[] = {
         {"AmbientProps", "SecurityEnable"},

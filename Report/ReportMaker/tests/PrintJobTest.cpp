@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace PrintJobTesting {
 
 using namespace ReportTesting;
@@ -316,6 +318,36 @@ TEST_F(PrintJobTest, AJobWithoutDialogOnPdfWritesIntoThePrintedFolderUnderTheRep
     cfg.PreparePrintInfo(preview);
     ASSERT_TRUE(cfg.PreparePrinting(preview));
     EXPECT_TRUE(preview.printer->outputFileName().isEmpty());
+}
+
+// In the account's folder the reports folder, its Printed folder and the PDFs printed there are
+// the account's alone, whatever the umask.
+TEST_F(PrintJobTest, PdfsPrintedInTheAccountsFolderAreItsOwn)
+{
+    ScopedPrinters onlyPdf(printersOf({{PdfPrinterNames(), CPrinterSettings{}}}));
+    const QString reports = env().homeDir() + QStringLiteral("/Reports/");
+    Platform::Registry::Key settings;
+    ASSERT_EQ(moduleKey.create(QStringLiteral("Settings"), settings), ERROR_SUCCESS);
+    ASSERT_EQ(settings.setString(QStringLiteral("ReportDir"), reports), ERROR_SUCCESS);
+    site.path = QStringLiteral("/lab/reports/Daily check.rpt");
+    CPrinterCfg cfg(&site);
+    const mode_t umask = ::umask(022);
+    CPrintJob job;
+    job.direct = true;
+    cfg.PreparePrintInfo(job);
+    const bool prepared = cfg.PreparePrinting(job);
+    const QString pdf = prepared ? job.printer->outputFileName() : QString();
+    const bool printed = prepared && printOnePage(job);
+    cfg.EndPrinting(job);
+    ::umask(umask);
+    ASSERT_TRUE(printed);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    };
+    EXPECT_EQ(modeOf(reports), 0700u);
+    EXPECT_EQ(modeOf(reports + QStringLiteral("Printed")), 0700u);
+    EXPECT_EQ(modeOf(pdf), 0600u) << pdf.toStdString();
 }
 
 TEST_F(PrintJobTest, JobsWithoutDialogInTheSameSecondEachWriteTheirOwnPdf)

@@ -40,6 +40,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Security;
@@ -329,6 +330,21 @@ TEST_F(AdministrationTest, SaveAsTextWritesQuotedFieldsInTheShownOrder)
                                     securityStoreString(IDS_COLUMN_DATE_TIME)}));
     EXPECT_EQ(rows[1], (QStringList{"a, comma and \"quotes\"", "Tanaka", page->model()->text(0, 2)}));
     EXPECT_EQ(rows[2][0], QStringLiteral("plain"));
+}
+
+// The export in the account's folder is the account's alone, whatever the umask.
+TEST_F(AdministrationTest, TheExportInTheAccountsFolderIsOwnerOnly)
+{
+    open();
+    setLog({{"one", "2026-03-01 09:00:00"}});
+    showPage();
+    page->exportPath = QDir(env().homeDir()).filePath(QStringLiteral("log.txt"));
+    const mode_t umask = ::umask(022);
+    page->OnSaveAsText();
+    ::umask(umask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(page->exportPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(AdministrationTest, AFailedExportSaysSoAndKeepsTheEarlierFile)

@@ -334,8 +334,8 @@ CAddInstrumentWiz::CAddInstrumentWiz(CInstrumentBar* bar, QWidget* parent)
 {
     m_psh.dwFlags &= ~PSH_HASHELP;
     SetWizardMode();
-    m_entry.strName = kWizardKeyName;
-    dropWorkingKeys(); // whatever an earlier wizard left
+    // A key of this run's own: another program's wizard may be open meanwhile.
+    m_entry.strName = m_workingKey = NewWizardKeyName();
     AddPage(&m_page1);
     AddPage(&m_page2);
     AddPage(&m_page3);
@@ -353,8 +353,7 @@ void CAddInstrumentWiz::dropWorkingKeys(const QString& alsoName)
     Key manager;
     if (!OpenInstrumentManager(manager, false))
         return;
-    manager.deleteTree(kWizardKeyName);
-    manager.deleteTree(kRenameKeyName);
+    manager.deleteTree(m_workingKey);
     if (!alsoName.isEmpty())
         manager.deleteTree(alsoName);
 }
@@ -400,22 +399,39 @@ bool CAddInstrumentWiz::Complete(int result)
         return false;
     }
     const QString name = m_page3.name();
-    auto fail = [&](UINT reason, bool dropName) {
+    auto fail = [&](const QString& reason, bool dropName) {
         m_entry.ReleaseDriver();
         dropWorkingKeys(dropName ? name : QString());
-        BarMessage(IDS_ADD_FAILED, MB_OK | MB_ICONEXCLAMATION, {name, wizardString(reason)}, m_bar->mainFrame());
+        BarMessage(IDS_ADD_FAILED, MB_OK | MB_ICONEXCLAMATION, {name, reason}, m_bar->mainFrame());
         return false;
     };
     if (!IsNameFree(name))
-        return fail(IDS_ADD_FAILED_NAME_TAKEN, false);
+        return fail(wizardString(IDS_ADD_FAILED_NAME_TAKEN), false);
     if (!m_entry.pInstrument)
-        return fail(IDS_ADD_FAILED_DRIVER, false);
-    if (!m_entry.Rename(name) || !m_entry.pInstrument)
-        return fail(m_entry.strName == name ? IDS_ADD_FAILED_DRIVER : IDS_ADD_FAILED_RENAME,
-                    m_entry.strName == name);
+        return fail(wizardString(IDS_ADD_FAILED_DRIVER), false);
+    LONG error = ERROR_SUCCESS;
+    if (!m_entry.Rename(name, &error) || !m_entry.pInstrument) {
+        if (m_entry.strName == name && error == ERROR_SUCCESS)
+            return fail(wizardString(IDS_ADD_FAILED_DRIVER), true);
+        return fail(renameFailure(error), m_entry.strName == name);
+    }
     if (!m_bar->AddNewInstrument(m_entry, m_serials))
-        return fail(IDS_ADD_FAILED_NAME_TAKEN, true);
+        return fail(wizardString(IDS_ADD_FAILED_NAME_TAKEN), true);
     return true;
+}
+
+QString CAddInstrumentWiz::renameFailure(LONG error) const
+{
+    switch (error) {
+    case ERROR_ALREADY_EXISTS:
+        return wizardString(IDS_ADD_FAILED_NAME_TAKEN);
+    case ERROR_FILE_NOT_FOUND:
+        return wizardString(IDS_ADD_FAILED_RENAME).arg(wizardString(IDS_WORKING_KEY_GONE).arg(m_workingKey));
+    case ERROR_ACCESS_DENIED:
+        return wizardString(IDS_ADD_FAILED_RENAME).arg(wizardString(IDS_REGISTRY_ACCESS_DENIED));
+    default:
+        return wizardString(IDS_ADD_FAILED_RENAME).arg(wizardString(IDS_REGISTRY_ERROR).arg(error));
+    }
 }
 
 // ---- The bar's flows ------------------------------------------------------------------------------

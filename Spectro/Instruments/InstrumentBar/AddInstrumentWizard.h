@@ -1,9 +1,9 @@
 // The add-instrument wizard: four pages (the model among the installed drivers or from a disk,
 // the name, the driver's own settings, the serial numbers).
 //
-// The wizard's new driver works under the bar's working key (kWizardKeyName) until Finish moves
-// that key's tree to the chosen name; Cancel, and a Finish that cannot add the instrument, leave
-// no instrument key behind.
+// The wizard's new driver works under a working key of this run's own (NewWizardKeyName) until
+// Finish moves that key's tree to the chosen name; Cancel, and a Finish that cannot add the
+// instrument (saying why), leave no instrument key behind.
 #pragma once
 
 #include "Common/TevUI/CSHelp.h"
@@ -127,10 +127,16 @@ public:
     // released and the working key deleted. True when an instrument was added.
     bool Complete(int result);
 
+    // The registry key this run's driver works under until Finish.
+    const QString& workingKey() const { return m_workingKey; }
+
 private:
     void dropWorkingKeys(const QString& alsoName = {});
+    // Why the working key could not become the instrument, in words.
+    QString renameFailure(LONG error) const;
 
     CInstrumentBar* m_bar;
+    QString m_workingKey;
     INSTRUMENT_DATA m_entry;
     QVector<SERIAL_NO_DATA> m_serials;
     CAddInstPage1 m_page1;

@@ -2,6 +2,7 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Platform/Base/UserData.h"
 #include "Platform/Loader/Loader.h"
 #include "Platform/Profile/Profile.h"
 #include "Platform/Resources/Resources.h"
@@ -138,7 +139,7 @@ QString DriverTarget(const QString& fileName)
 {
     if (!IsPlainFileName(fileName))
         return {};
-    QDir().mkpath(DriverFolder());
+    Platform::makePrivateFolder(DriverFolder());
     return Platform::Loader::fileInFolder(DriverFolder(), fileName);
 }
 
@@ -186,6 +187,8 @@ CopyOutcome CopyDriverFile(const QString& destination, const QString& source, bo
     QSaveFile out(destination);
     out.setDirectWriteFallback(false);
     bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    if (ok)
+        Platform::makeFilePrivate(out, destination);
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 16);
         ok = !(chunk.isEmpty() && in.error() != QFileDevice::NoError) && out.write(chunk) == chunk.size();

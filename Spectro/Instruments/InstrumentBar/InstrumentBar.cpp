@@ -290,12 +290,13 @@ bool CInstrumentBar::LoadInstruments()
     Key manager;
     if (!OpenInstrumentManager(manager, true))
         return false;
-    QStringList failed;
+    QStringList failed, leftOver;
     QString name;
-    bool wizardLeftOver = false;
     for (DWORD i = 0; manager.enumKey(i, name) == ERROR_SUCCESS; ++i) {
-        if (name.compare(kWizardKeyName, Qt::CaseInsensitive) == 0) {
-            wizardLeftOver = true;
+        // Another program's wizard may be working under its key at this moment.
+        if (IsWizardKeyName(name)) {
+            if (IsAbandonedWizardKey(name))
+                leftOver << name;
             continue;
         }
         if (name.compare(kRenameKeyName, Qt::CaseInsensitive) == 0)
@@ -312,8 +313,8 @@ bool CInstrumentBar::LoadInstruments()
         else
             failed << name;
     }
-    if (wizardLeftOver)
-        manager.deleteTree(kWizardKeyName);
+    for (const QString& n : leftOver)
+        manager.deleteTree(n);
     // Only leaves go: a key with subkeys stays and is skipped again at the next start.
     for (const QString& n : failed)
         manager.deleteKey(n);

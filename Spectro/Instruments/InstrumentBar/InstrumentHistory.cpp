@@ -4,6 +4,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ILIMSConnection.h"
+#include "Platform/Base/UserData.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarResources.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentRegistry.h"
 
@@ -333,6 +334,7 @@ bool CEventLogListCtrl::WriteTransferFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
+    Platform::makeFilePrivate(file, path);
     bool ok = true;
     CEventLogIterator it(m_log.get());
     EVENT_LOG_ENTRY e;

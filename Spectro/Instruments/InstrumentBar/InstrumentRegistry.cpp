@@ -3,6 +3,11 @@
 
 #include "Platform/Com/Activation.h"
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
 using Platform::Registry::Access;
 using Platform::Registry::Key;
 using Platform::Registry::Value;
@@ -67,6 +72,33 @@ bool OpenInstrumentManager(Key& key, bool create)
     if (root.open(GetInstrumentManagerPath(), key, Access::ReadWrite) == ERROR_SUCCESS)
         return true;
     return create && root.create(GetInstrumentManagerPath(), key) == ERROR_SUCCESS;
+}
+
+QString NewWizardKeyName()
+{
+    static std::atomic<int> runs{0};
+    return QStringLiteral("*New Instrument %1.%2*").arg(::getpid()).arg(++runs);
+}
+
+bool IsWizardKeyName(const QString& name)
+{
+    return name.compare(kWizardKeyName, Qt::CaseInsensitive) == 0 ||
+           (name.startsWith(kWizardKeyName.chopped(1) + QLatin1Char(' '), Qt::CaseInsensitive) &&
+            name.endsWith(QLatin1Char('*')));
+}
+
+bool IsAbandonedWizardKey(const QString& name)
+{
+    if (!IsWizardKeyName(name))
+        return false;
+    // "<process>.<run>" between the prefix and the closing '*'.
+    const QString run = name.mid(kWizardKeyName.size()).chopped(1);
+    bool ok = false;
+    const qint64 process = run.section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+    if (!ok || process <= 0)
+        return true;
+    // A process of another account answers "not permitted": it still runs.
+    return ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
 }
 
 bool IsUsableInstrumentName(const QString& name)
@@ -159,43 +191,65 @@ bool INSTRUMENT_DATA::SaveComName()
     return k.setString(QStringLiteral("ComName"), strComName) == ERROR_SUCCESS;
 }
 
-bool INSTRUMENT_DATA::Rename(const QString& newName)
+bool INSTRUMENT_DATA::Rename(const QString& newName, LONG* error)
 {
+    LONG unused = ERROR_SUCCESS;
+    LONG& why = error ? *error : unused;
+    why = ERROR_SUCCESS;
     if (strName == newName)
         return true;
     ReleaseDriver();
     // The whole move reaches the hive in one write: a process that dies meanwhile leaves the old key.
     Platform::Registry::Batch batch;
     Key manager;
-    if (!OpenInstrumentManager(manager, false))
+    if (!OpenInstrumentManager(manager, false)) {
+        why = ERROR_FILE_NOT_FOUND;
         return false;
+    }
     Key old;
-    if (manager.open(strName, old, Access::Read) != ERROR_SUCCESS)
+    if (LONG r = manager.open(strName, old, Access::Read); r != ERROR_SUCCESS) {
+        why = r;
         return false;
+    }
+    // Another program (another account's) may have added an instrument of that name meanwhile.
+    Key taken;
+    if (newName.compare(strName, Qt::CaseInsensitive) != 0 &&
+        manager.open(newName, taken, Access::Read) == ERROR_SUCCESS) {
+        why = ERROR_ALREADY_EXISTS;
+        return false;
+    }
     // Old to the passage key, the old key away, the passage key to the new name: a new name that
     // differs only in case names the same key as the old one.
     manager.deleteTree(kRenameKeyName);
     Key passage;
-    if (manager.create(kRenameKeyName, passage) != ERROR_SUCCESS || old.copyTree({}, passage) != ERROR_SUCCESS) {
+    if (LONG r = manager.create(kRenameKeyName, passage);
+        r != ERROR_SUCCESS || (r = old.copyTree({}, passage)) != ERROR_SUCCESS) {
+        why = r;
         manager.deleteTree(kRenameKeyName);
         return false;
     }
     old.close();
-    if (manager.deleteTree(strName) != ERROR_SUCCESS) {
+    if (LONG r = manager.deleteTree(strName); r != ERROR_SUCCESS) {
+        why = r;
         manager.deleteTree(kRenameKeyName);
         return false;
     }
     strName = newName;
     GetKey(nullptr, nullptr, true);
     Key target;
-    const bool moved = manager.open(strName, target, Access::ReadWrite) == ERROR_SUCCESS &&
-                       passage.copyTree({}, target) == ERROR_SUCCESS;
-    if (!moved)
+    LONG r = manager.open(strName, target, Access::ReadWrite);
+    if (r == ERROR_SUCCESS)
+        r = passage.copyTree({}, target);
+    if (r != ERROR_SUCCESS) {
+        why = r;
         return false; // the data stays under the passage key
+    }
     passage.close();
     manager.deleteTree(kRenameKeyName);
-    if (batch.commit() != ERROR_SUCCESS)
+    if (r = batch.commit(); r != ERROR_SUCCESS) {
+        why = r;
         return false;
+    }
     RecreateDriver();
     return pInstrument != nullptr;
 }

@@ -22,10 +22,17 @@ QString GetInstalledDriversPath();
 // Opens the manager key with full access, creating it when asked.
 bool OpenInstrumentManager(Platform::Registry::Key& key, bool create);
 
-// The subkey under which the add-instrument wizard's new driver works until it gets its name.
-// It holds '*', which instrument names never do, so no installed instrument can share it; the
-// start-up load deletes it with its whole tree.
+// The subkeys under which the add-instrument wizard's new driver works until it gets its name:
+// "*New Instrument <process>.<run>*", one for each run of the wizard, as two programs (two
+// accounts of the laboratory) may run it at once. They hold '*', which instrument names never do,
+// so no installed instrument can share one. kWizardKeyName is the one key that older versions
+// shared.
 inline const QString kWizardKeyName = QStringLiteral("*New Instrument*");
+QString NewWizardKeyName();
+bool IsWizardKeyName(const QString& name);
+// A wizard's key whose program has ended (an older version's always counts as ended): the
+// start-up load deletes it with its whole tree.
+bool IsAbandonedWizardKey(const QString& name);
 // The key through which a rename passes (old name to it, then to the new name).
 inline const QString kRenameKeyName = QStringLiteral("*Renaming*");
 
@@ -65,8 +72,11 @@ struct INSTRUMENT_DATA {
     bool LoadFromKey(const Platform::Registry::Key& key);
     bool SaveComName();
     // Moves the whole key tree to the new name and recreates the driver on it; the move passes
-    // through kRenameKeyName so that a change of letter case alone keeps the data.
-    bool Rename(const QString& newName);
+    // through kRenameKeyName so that a change of letter case alone keeps the data. A key of
+    // another name already there is another instrument's and is never written into. On failure
+    // error says why: ERROR_FILE_NOT_FOUND when the key to move has gone, ERROR_ALREADY_EXISTS
+    // when the new name is taken, else the registry's answer.
+    bool Rename(const QString& newName, LONG* error = nullptr);
     // Releases the driver and deletes the instrument's key with everything below it.
     void DeleteFromRegistry();
     bool WriteSerialNumbers(const QVector<SERIAL_NO_DATA>& items);

@@ -40,7 +40,12 @@ const OrvexaStringEntry kWizardStrings[] = {
     {IDS_NOT_PLAIN_FILE, "only a plain file name inside the driver folder can be installed."},
     {IDS_ADD_FAILED, "The instrument \"%1\" could not be added: %2"},
     {IDS_ADD_FAILED_DRIVER, "its driver could not be created."},
-    {IDS_ADD_FAILED_RENAME, "its settings could not be moved to its name in the registry."},
+    {IDS_ADD_FAILED_RENAME, "its settings could not be moved to its name in the registry: %1"},
+    {IDS_WORKING_KEY_GONE, "they are no longer in the instrument registry (the wizard's key \"%1\" was "
+                           "deleted meanwhile)."},
+    {IDS_REGISTRY_ACCESS_DENIED, "access denied: this account may not change the laboratory's instrument "
+                                 "registry."},
+    {IDS_REGISTRY_ERROR, "the registry could not be written (error %1)."},
     {IDS_ADD_FAILED_NAME_TAKEN, "another instrument has that name."},
     {IDS_INSTALL_CAPTION, "Install From Disk"},
     {IDS_SELECT_CAPTION, "Select Instrument driver"},

@@ -6,6 +6,7 @@
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/Validation.h"
+#include "Platform/Base/UserData.h"
 #include "Spectro/KineticsComponents/KineDialogs/DialogClock.h"
 #include "Spectro/KineticsComponents/KineDialogs/KineDialogsStrings.h"
 #include "Spectro/KineticsComponents/KineDialogs/KuiWidgets.h"
@@ -238,7 +239,7 @@ bool CKuiNewDatasetInfoPage::CheckFileName()
             return true;
         if (kuiMessage(IDS_MAKE_FOLDER, MB_YESNO, this) != IDYES)
             return false;
-        if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+        if (Platform::makePrivateFolder(folder))
             return true;
         kuiMessage(IDS_FOLDER_NOT_MADE, MB_ICONEXCLAMATION | MB_OK, this);
         return false;

@@ -2,6 +2,7 @@
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Archive/Archive.h"
+#include "Platform/Base/UserData.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/TevBasePropertySheet.h"
 
@@ -170,7 +171,10 @@ int CInstrumentSettingsFile::SaveInstrumentSettingsFile(const QString& path)
     if (FAILED(GetHGlobalFromILockBytes(bytes.get(), &data)))
         return Failed;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        return Failed;
+    Platform::makeFilePrivate(file, path);
+    if (file.write(data) != data.size() || !file.commit())
         return Failed;
     return Success;
 }

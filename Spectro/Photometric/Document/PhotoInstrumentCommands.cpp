@@ -9,6 +9,7 @@
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Platform/Base/UserData.h"
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/InstrumentCommandLock.h"
@@ -801,7 +802,7 @@ void CPhotoInstrumentCommands::ReleaseInstrument()
             m_doc.Link().SetSavedSettings(ComPtr<ILockBytes>::attach(bytes));
         }
         const QString config = CInstrumentSettingsFile::ConfigFilePath();
-        QDir().mkpath(QFileInfo(config).absolutePath());
+        Platform::makePrivateFolder(QFileInfo(config).absolutePath());
         CInstrumentSettingsFile(instrument).SaveInstrumentSettingsFile(config);
         if (m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle && !m_pCellBlank) {
             m_doc.Reading().UnlockInstrument();

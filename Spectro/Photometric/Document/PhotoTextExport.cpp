@@ -1,5 +1,7 @@
 #include "Spectro/Photometric/Document/PhotoTextExport.h"
 
+#include "Platform/Base/UserData.h"
+
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -83,6 +85,7 @@ bool SaveTableText(const QString& path, const TextExportTable& table, const Text
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
+    Platform::makeFilePrivate(file, path);
     if (!WriteTableText(table, format, file, progress)) {
         file.cancelWriting();
         return false;

@@ -2,6 +2,7 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Platform/Base/UserData.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
@@ -82,7 +83,7 @@ bool ValidateFileNameEdit(QLineEdit* edit)
         if (!QDir(folder).exists()) {
             if (message(IDS_FOLDER_CREATE_ASK, MB_YESNO | MB_ICONQUESTION, edit) != IDYES)
                 return false;
-            if (!QDir().mkpath(folder)) {
+            if (!Platform::makePrivateFolder(folder)) {
                 message(IDS_FOLDER_CREATE_FAILED, MB_OK | MB_ICONWARNING, edit);
                 return false;
             }

@@ -494,7 +494,16 @@ bool CPhotoChildFrame::event(QEvent* event)
         OnContainerEvent(static_cast<TEVContainerEvent*>(event)->code());
         return true;
     }
-    return CModuleChildFrame::event(event);
+    const bool handled = CModuleChildFrame::event(event);
+    // The active window comes on screen with the main window: now it takes the instrument.
+    if (event->type() == QEvent::Show && m_bAttachWhenShown && m_bActive && isVisible()) {
+        m_bAttachWhenShown = false;
+        if (CPhotoDoc* doc = GetPhotoDoc()) {
+            attachInstrument(doc);
+            updateToolBars();
+        }
+    }
+    return handled;
 }
 
 qintptr CPhotoChildFrame::OnMessage(UINT message, quintptr wParam, qintptr lParam)
@@ -597,12 +606,18 @@ void CPhotoChildFrame::OnFrameActivation(BOOL active)
         }
         if (m_pActiveView)
             m_pActiveView->UpdatePropertySheet();
-        if (doc)
+        // The container's start activates every module's window once, before its main window
+        // shows, only to set up the module's bars: a window no one sees takes no instrument (which
+        // it would let go again at once, rewriting "photometric.cfg" at every start). A window
+        // that stays active takes it when it comes on screen.
+        m_bAttachWhenShown = doc && !isVisible();
+        if (doc && !m_bAttachWhenShown)
             attachInstrument(doc);
         updateToolBars();
         // The keys go to the main window once the frame is inside its MDI area.
         installAccelerators();
     } else {
+        m_bAttachWhenShown = false;
         if (m_bSheetHidden) {
             ShowPinnedPropertySheet();
             m_bSheetHidden = FALSE;

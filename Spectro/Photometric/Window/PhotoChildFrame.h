@@ -159,6 +159,8 @@ private:
     QTimer m_timer;
     UINT m_nTimer = 0;
     BOOL m_bSheetHidden = FALSE;
+    // Active while the main window is not yet on screen: the instrument is taken when it is.
+    bool m_bAttachWhenShown = false;
     std::map<UINT, MessageHandler> m_handlers;
     std::function<BOOL()> m_autoSave;
 };

@@ -1,5 +1,6 @@
 #include "Spectro/PhotometricsComponents/GraphWin/ColorLibrary.h"
 
+#include "Platform/Base/UserData.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 
@@ -98,7 +99,7 @@ bool saveDefaultLineColors(const QString& path)
                                         << ":" << step << "failed," << Qt::hex << quint32(hr);
         return false;
     };
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!Platform::makePrivateFolder(QFileInfo(path).absolutePath()))
         return fail("making its folder", E_FAIL);
     ComPtr<IStorage> root;
     HRESULT hr = StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED,

@@ -1,5 +1,7 @@
 #include "Spectro/SpectrumComponents/SpectroControl/TextExport.h"
 
+#include "Platform/Base/UserData.h"
+
 #include <QSaveFile>
 
 namespace SpectroControl {
@@ -28,6 +30,7 @@ bool WriteTextBeside(const QString& path, const QString& text)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    Platform::makeFilePrivate(file, path);
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size())
         return false;

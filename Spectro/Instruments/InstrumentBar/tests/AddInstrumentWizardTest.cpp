@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QApplication>
 
+#include <functional>
+
 namespace InstrumentBarTesting {
 namespace {
 
@@ -198,8 +200,8 @@ TEST_F(WizardTest, FinishMovesTheWorkingKeyToTheNameAndAddsTheTab)
     next(*w);
     // What the driver keeps under its working key travels with it.
     Key settings;
-    ASSERT_EQ(Key::localMachine().create(kManagerPath + QLatin1Char('\\') + kWizardKeyName + QStringLiteral("\\Port"),
-                                         settings),
+    ASSERT_EQ(Key::localMachine().create(
+                  kManagerPath + QLatin1Char('\\') + w->workingKey() + QStringLiteral("\\Port"), settings),
               ERROR_SUCCESS);
     settings.setString(QStringLiteral("Device"), QStringLiteral("/dev/ttyS0"));
     typeName(*w, QStringLiteral("New UV"));
@@ -220,6 +222,87 @@ TEST_F(WizardTest, FinishMovesTheWorkingKeyToTheNameAndAddsTheTab)
     ASSERT_EQ(k.open(QStringLiteral("serial_nos"), serials), ERROR_SUCCESS);
     EXPECT_EQ(serials.stringValue(QStringLiteral("Instrument")), QStringLiteral("N-1"));
     EXPECT_EQ(journal, QStringList{QStringLiteral("s Added New UV")});
+}
+
+// Two programs (two accounts) run the wizard at once: each driver works under its own key, which
+// another program's start leaves alone, and each instrument comes out with its own settings.
+TEST_F(WizardTest, WizardsOpenAtOnceKeepTheirOwnWorkingKeys)
+{
+    bar = makeBar();
+    const QString devices[] = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1")};
+    std::unique_ptr<CAddInstrumentWiz> wizards[2];
+    for (int i = 0; i < 2; ++i) {
+        wizards[i] = openWizard();
+        next(*wizards[i]);
+        next(*wizards[i]);
+        Key port;
+        ASSERT_EQ(Key::localMachine().create(kManagerPath + QLatin1Char('\\') + wizards[i]->workingKey() +
+                                                 QStringLiteral("\\Port"),
+                                             port),
+                  ERROR_SUCCESS);
+        port.setString(QStringLiteral("Device"), devices[i]);
+    }
+    EXPECT_NE(wizards[0]->workingKey(), wizards[1]->workingKey());
+    makeBar(); // another program starts meanwhile
+    for (int i = 0; i < 2; ++i) {
+        typeName(*wizards[i], QStringLiteral("UV %1").arg(i));
+        next(*wizards[i]);
+        typeRow(wizards[i]->page4().list(), QStringLiteral("Instrument"), QString::number(i));
+        wizards[i]->PressButton(PSBTN_FINISH);
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(wizards[i]->Complete(ID_WIZFINISH));
+        Key port;
+        ASSERT_EQ(Key::localMachine().open(kManagerPath + QStringLiteral("\\UV %1\\Port").arg(i), port),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(port.stringValue(QStringLiteral("Device")), devices[i]);
+    }
+    EXPECT_TRUE(messages.ids().isEmpty()) << messages.messages().value(0).text.toStdString();
+    EXPECT_EQ(managerKeys(), (QStringList{QStringLiteral("UV 0"), QStringLiteral("UV 1")}));
+}
+
+// A Finish that cannot add the instrument because of what another program did meanwhile says what
+// happened, and never writes into another program's instrument.
+TEST_F(WizardTest, AFinishUndoneByAnotherProgramSaysWhy)
+{
+    bar = makeBar();
+    const struct {
+        const char* step;
+        std::function<void(CAddInstrumentWiz&)> meanwhile;
+        const char* says;
+    } cases[] = {
+        {"its working key deleted",
+         [](CAddInstrumentWiz& w) {
+             Key::localMachine().deleteTree(kManagerPath + QLatin1Char('\\') + w.workingKey());
+         },
+         "could not be moved to its name in the registry: they are no longer in the instrument registry"},
+        {"its name taken", [](CAddInstrumentWiz&) { addInstrument(QStringLiteral("Late"), fakeProgId()); },
+         "another instrument has that name."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        messages.clear();
+        Key::localMachine().deleteTree(kManagerPath + QStringLiteral("\\Late"));
+        auto w = openWizard();
+        next(*w);
+        next(*w);
+        typeName(*w, QStringLiteral("Late"));
+        next(*w);
+        typeRow(w->page4().list(), QStringLiteral("Instrument"), QStringLiteral("1"));
+        w->PressButton(PSBTN_FINISH);
+        c.meanwhile(*w);
+        EXPECT_FALSE(w->Complete(ID_WIZFINISH));
+        ASSERT_EQ(messages.ids(), QList<UINT>{IDS_ADD_FAILED});
+        EXPECT_TRUE(messages.messages().first().text.contains(QString::fromUtf8(c.says)))
+            << messages.messages().first().text.toStdString();
+        EXPECT_EQ(managerKeys(), c.says[0] == 'a' ? QStringList{QStringLiteral("Late")} : QStringList());
+        Key late;
+        if (Key::localMachine().open(kManagerPath + QStringLiteral("\\Late"), late) == ERROR_SUCCESS) {
+            EXPECT_TRUE(late.subKeyNames().isEmpty()) << "written into another program's instrument";
+        }
+    }
+    EXPECT_TRUE(tabTexts().isEmpty());
 }
 
 TEST_F(WizardTest, CancelAndFailedFinishLeaveNothingBehind)

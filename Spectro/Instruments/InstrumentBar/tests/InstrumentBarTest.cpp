@@ -18,6 +18,9 @@
 
 #include <functional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace InstrumentBar;
 using namespace InstrumentBarTesting;
 
@@ -72,6 +75,15 @@ TEST_F(InstrumentBarExtensionTest, LoadShowsEachDriverOnceAndDropsWhatCannotLoad
     addInstrument(kWizardKeyName, fakeProgId()).create(QStringLiteral("Deep\\Deeper"), sub);
     addInstrument(QStringLiteral("a/b"), fakeProgId());
     addInstrument(QStringLiteral(".."), fakeProgId());
+    // The wizards' keys of a program that runs (another account's) and of one that has ended.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const QString running = QStringLiteral("*New Instrument %1.1*").arg(::getppid());
+    addInstrument(running, fakeProgId());
+    addInstrument(QStringLiteral("*New Instrument %1.4*").arg(ended), fakeProgId());
 
     bar = makeBar();
     EXPECT_EQ(tabTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
@@ -79,9 +91,10 @@ TEST_F(InstrumentBarExtensionTest, LoadShowsEachDriverOnceAndDropsWhatCannotLoad
                                           QStringLiteral("Driver.InitFromRegistry ") + kManagerPath + QStringLiteral("\\A"),
                                           QStringLiteral("Driver.Created"),
                                           QStringLiteral("Driver.InitFromRegistry ") + kManagerPath + QStringLiteral("\\B")}));
-    // C (a leaf) and the wizard's key (a tree) go; D has a subkey; the refused names stay.
-    EXPECT_EQ(managerKeys(), (QStringList{QStringLiteral(".."), QStringLiteral("A"), QStringLiteral("a/b"),
-                                          QStringLiteral("B"), QStringLiteral("D")}));
+    // C (a leaf) and the ended wizards' keys (an older version's a tree) go; D has a subkey; the
+    // refused names and the running wizard's key stay.
+    EXPECT_EQ(managerKeys(), (QStringList{running, QStringLiteral(".."), QStringLiteral("A"),
+                                          QStringLiteral("a/b"), QStringLiteral("B"), QStringLiteral("D")}));
     EXPECT_TRUE(container->outputText.contains(QStringLiteral("\"a/b\""))) << container->outputText.toStdString();
     EXPECT_TRUE(container->outputText.contains(QStringLiteral("\"..\""))) << container->outputText.toStdString();
     EXPECT_EQ(currentName(bar.get()), QStringLiteral("A"));

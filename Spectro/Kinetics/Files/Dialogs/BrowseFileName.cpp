@@ -1,6 +1,7 @@
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Platform/Base/UserData.h"
 #include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
@@ -69,7 +70,7 @@ BOOL ValidateBrowseFileName(QLineEdit* edit)
         if (fileNameMessage("Directory does not exist! Do you want to create it?", MB_YESNO | MB_ICONQUESTION,
                             parent) != IDYES)
             return FALSE;
-        if (!QDir().mkpath(folder)) {
+        if (!Platform::makePrivateFolder(folder)) {
             fileNameMessage("Failed to create directory! Try another path.", MB_OK | MB_ICONEXCLAMATION,
                             parent);
             return FALSE;

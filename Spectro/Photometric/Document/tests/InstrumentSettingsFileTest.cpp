@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace instrument_settings_test {
 
@@ -235,6 +236,28 @@ TEST_F(InstrumentSettingsFileTest, TheConfigurationFileRoundTripsAndADamagedOneC
                   CInstrumentSettingsFile::Failed);
         EXPECT_EQ(target.fake->settings, QByteArrayLiteral("untouched"));
     }
+}
+
+// The configuration file in the account's folder is the account's alone, whatever the umask, also
+// where an earlier version left it open to others.
+TEST_F(InstrumentSettingsFileTest, TheConfigurationFileIsOwnerOnly)
+{
+    const QString path = CInstrumentSettingsFile::ConfigFilePath();
+    Driver writer(QStringLiteral("RX-230"), QByteArrayLiteral("settings"));
+    const mode_t umask = ::umask(022);
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "replacing an open file" : "new");
+        if (earlier)
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        else
+            QFile::remove(path);
+        EXPECT_EQ(CInstrumentSettingsFile(writer.instrument.get()).SaveInstrumentSettingsFile(path),
+                  CInstrumentSettingsFile::Success);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    ::umask(umask);
 }
 
 TEST_F(InstrumentSettingsFileTest, AFailedSaveOfTheConfigurationFileKeepsTheOldOne)

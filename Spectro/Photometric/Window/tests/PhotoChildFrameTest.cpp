@@ -6,6 +6,7 @@
 
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
+#include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
@@ -48,6 +49,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -653,6 +656,31 @@ TEST_F(PhotoChildFrameTest, TheActiveWindowHoldsTheInstrumentAndRefusesAChangeWh
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrument() == nullptr; }));
     EXPECT_EQ(sink->CanChangeInstrument(), S_OK);
     delete other;
+}
+
+// The container's start shows and activates every module's window once and hides it again before
+// its main window shows: the window takes no instrument then and "photometric.cfg" stays as it
+// is. A window still active when the main window shows takes the instrument then.
+TEST_F(PhotoChildFrameTest, AWindowActivatedOnlyBeforeTheMainWindowShowsLeavesTheInstrumentAlone)
+{
+    auto bar = Testing::FakeInstrumentBar::create();
+    auto driver = Testing::FakeDriver::create();
+    driver->InitFromRegistry(Key::localMachine(), "Instrument");
+    container->instrumentBar = bar;
+    bar->addInstrument(QStringLiteral("UV"),
+                       ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    const QString config = CInstrumentSettingsFile::ConfigFilePath();
+    QFile::remove(config);
+    ASSERT_TRUE(open());
+    frame->ActivateFrame(TevUI::SW_HIDE);
+    EXPECT_EQ(doc->GetInstrument(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(config));
+
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    EXPECT_EQ(doc->GetInstrument(), nullptr);
+    main->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrument() != nullptr; }));
+    EXPECT_EQ(doc->GetInstrumentCommands().InstrumentName(), QStringLiteral("UV"));
 }
 
 // The instrument commands' keys belong to the main window while a photometric window is active.
