@@ -139,8 +139,8 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
     }
 }
 
-void CTableSampleRows::addSampleCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
-                                     double value)
+void CTableSampleRows::addSampleCell(CColumnNode& column, const QString& sampleId, short row,
+                                     const QString& text, double value)
 {
     switch (column.m_nColumnType) {
     case colFactor: {

@@ -83,7 +83,8 @@ public:
     void AddCellsForEverySample(CColumnNode& column);
 
 private:
-    void addSampleCell(CColumnNode& column, const QString& sampleId, short row, const QString& text, double value);
+    void addSampleCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
+                       double value);
 
     CPhotoTblCtrl& m_table;
 };

@@ -712,7 +712,8 @@ void CTableStorage::makeRoomForEverySample()
     for (const auto& column : m_pendingColumns)
         if (column->m_nColumnType == colSampleId && !column->m_bDeleted)
             for (int i = 0; i < column->CellArraySize(); ++i)
-                if (const CCellData* cell = column->CellAt(i); !cell->m_bDeleted && !cell->RowName().isEmpty())
+                if (const CCellData* cell = column->CellAt(i);
+                    !cell->m_bDeleted && !cell->RowName().isEmpty())
                     last = std::max<short>(last, cell->m_nCurPos);
     const auto samples = TevGrid::ROWCOL(std::max<short>(last, 0));
     m_bRowsGrown = grid.GetRowCount() < samples;

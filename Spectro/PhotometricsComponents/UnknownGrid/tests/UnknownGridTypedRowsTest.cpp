@@ -80,7 +80,8 @@ struct Shown : Table {
     {
         ASSERT_TRUE(control->Grid()->SetCurrentCellView(ROWCOL(row), ROWCOL(column)));
         if (byDoubleClick) {
-            const QRect cell = control->Grid()->visualRect(control->Grid()->IndexOf(ROWCOL(row), ROWCOL(column)));
+            const QRect cell =
+                control->Grid()->visualRect(control->Grid()->IndexOf(ROWCOL(row), ROWCOL(column)));
             QTest::mouseClick(control->Grid()->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(control->Grid()->viewport(), Qt::LeftButton, {}, cell.center());
         } else {
@@ -166,7 +167,8 @@ TEST(UnknownGridTypedRows, ACopyAndTheFileHoldEveryRowAndEveryColumnAsShown)
     for (int i = 1; i <= 3; ++i)
         t.read(kA, QStringLiteral("A%1").arg(i), 0.0321 * i);
     ASSERT_EQ(t->Automation().SetDigitFormat(4), 0);
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
+              0);
     ASSERT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*Dilution)"),
                                                     QStringLiteral("A*Dilution"), QString(), QString(),
                                                     QString(), QString()),
@@ -177,8 +179,8 @@ TEST(UnknownGridTypedRows, ACopyAndTheFileHoldEveryRowAndEveryColumnAsShown)
     ASSERT_EQ(t.cell(QStringLiteral("A2"), QStringLiteral("E")), QStringLiteral("0.0642"));
 
     // The report's object: made new, then loaded with the table's state.
-    std::shared_ptr<UnknownGrid::CUnknownGridCtrl> copy(new UnknownGrid::CUnknownGridCtrl,
-                                                        [](UnknownGrid::CUnknownGridCtrl* c) { c->Release(); });
+    std::shared_ptr<UnknownGrid::CUnknownGridCtrl> copy(
+        new UnknownGrid::CUnknownGridCtrl, [](UnknownGrid::CUnknownGridCtrl* c) { c->Release(); });
     copy->AddRef();
     ComPtr<IPersistStorage> to, from;
     ASSERT_EQ(copy->QueryInterface(IPersistStorage::iid, to.putVoid()), S_OK);
