@@ -46,7 +46,7 @@ Control makeTable(int rows)
     t->OnCreate();
     t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
     t->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
-    t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
     for (int i = 1; i <= rows; ++i) {
         t->Automation().AddRow(id(i));
         read(*t, id(i), 0.001 * i);
@@ -111,7 +111,7 @@ Control makeRepeatTable(int sets)
     t->OnCreate();
     t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
     t->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
-    t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
     t->OwnAutomation().SetRepeatCount(3);
     for (int i = 1; i <= sets; ++i) {
         t->Automation().AddRow(id(i));

@@ -139,8 +139,10 @@ int CTableColumnPlacement::CreateColumn(short type, BOOL show, const QString& na
         column->m_nDecimals = m_table.EntryState().m_nDigitFormat;
         const CGXStyle style = ColumnCellStyle(*column);
         const QString columnName = column->m_strName;
+        CColumnNode* made = column.get();
         if (!InsertColumnNode(std::move(column), style, FALSE))
             throw CTableError();
+        m_table.SampleRows().AddCellsForEverySample(*made);
         if (!show)
             HideColumnByName(columnName);
         m_table.Presentation().NotifyPagesChanged();

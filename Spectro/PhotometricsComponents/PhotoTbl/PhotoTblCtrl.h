@@ -117,6 +117,7 @@ public:
     // ---- persistence state (the write, the read and their state are Storage()'s) ----
     CTableStorage& Storage() { return *m_parts.storage; }
     CTableSaveState& SaveState() { return m_parts.storage->SaveState(); }
+    const CTableSaveState& SaveState() const { return m_parts.storage->SaveState(); }
     HRESULT IsDirty() override;
     HRESULT InitNew(IStorage* storage) override;
     HRESULT Load(IStorage* storage) override;
@@ -244,6 +245,62 @@ public:
     CTableRepeatRows& RepeatRows() { return *m_parts.repeatRows; }
     CTableRepeatState& RepeatState() { return m_parts.repeatRows->RepeatState(); }
     const CTableRepeatState& RepeatState() const { return m_parts.repeatRows->RepeatState(); }
+
+    // ---- where the table stands, asked and set by the tables standing on the framework ----
+    // The records behind these are the parts' own (repeat rows, user entry, storage); a table
+    // asks through these operations and never holds a record.
+    // Repeats: the count, the repeat under way and its sample, the row of the next reading.
+    short RepetitionCount() const { return RepeatState().GetRepetitionCount(); }
+    void SetRepetitionCount(short count) { RepeatState().SetRepetitionCount(count); }
+    short CurrentEntryRow() const { return RepeatState().GetCurrentEntryRow(); }
+    void SetCurrentEntryRow(short row) { RepeatState().SetCurrentEntryRow(row); }
+    short CurrentRepeat() const { return RepeatState().GetCurrentRepeat(); }
+    void SetCurrentRepeat(short repeat) { RepeatState().SetCurrentRepeat(repeat); }
+    const QString& CurrentRepeatStem() const { return RepeatState().GetCurrentStem(); }
+    void SetCurrentRepeatStem(const QString& stem) { RepeatState().SetCurrentStem(stem); }
+    BOOL IsAveraging() const { return RepeatState().IsAveraging(); }
+    void SetAveraging(BOOL on) { RepeatState().SetAveragingFlag(on); }
+    void SetAverageDue(BOOL due) { RepeatState().SetAverageDue(due); }
+    const QStringList& RepeatNames() const { return RepeatState().RepeatNames(); }
+    int StatisticsRowSetting() const { return RepeatState().GetStatisticsRowSetting(); }
+    void SetStatisticsRowSetting(int setting) { RepeatState().SetStatisticsRowSetting(setting); }
+    BOOL IsStatisticsRowPending() const { return RepeatState().IsStatisticsRowPending(); }
+    void SetSampleSequencePosition(short position) { RepeatState().SetRepeatState(position); }
+    // Entry: how readings arrive, the decimals, the curve column, the host's events, what the
+    // table holds and what waits to be done.
+    int DataAcquireMode() const { return EntryState().GetDataAcquireMode(); }
+    void SetDataAcquireModeValue(int mode) { EntryState().SetAcquisitionMode(mode); }
+    int DigitFormat() const { return EntryState().GetDigitFormat(); }
+    void SetDigitFormatValue(int places) { EntryState().SetDecimalPlaces(places); }
+    const QString& CurveColumnName() const { return EntryState().GetCurveColumnName(); }
+    void SetCurveColumnName(const QString& name) { EntryState().SetCurveColumnName(name); }
+    BOOL EventFlag() const { return EntryState().GetEventFlag(); }
+    void SetEventFlag(BOOL on) { EntryState().SetEventFlag(on); }
+    BOOL HaveMeasurementFlag() const { return EntryState().HaveMeasurementFlag(); }
+    void SetHaveMeasurementFlag(BOOL on) { EntryState().SetHaveMeasurementFlag(on); }
+    void SetHasRowData(BOOL on) { EntryState().SetHasRowData(on); }
+    void SetTableEmpty(BOOL on) { EntryState().SetTableEmptyFlag(on); }
+    BOOL IsRecalibrationPending() const { return EntryState().IsRecalibrationPending(); }
+    void SetRecalibrationPending(BOOL on) { EntryState().SetRecalibrationPending(on); }
+    BOOL IsRecalculationPending() const { return EntryState().IsRecalculationPending(); }
+    void SetRecalculationPending(BOOL on) { EntryState().SetRecalculationPending(on); }
+    BOOL IsInstrumentReading() const { return EntryState().IsInstrumentReading(); }
+    void SetInstrumentReading(BOOL on) { EntryState().SetInstrumentReading(on); }
+    BOOL IsBlankSubtractionApplied() const { return EntryState().IsBlankSubtractionApplied(); }
+    void SetBlankSubtractionApplied(BOOL on) { EntryState().SetBlankSubtractionApplied(on); }
+    BOOL ChecksCompletedSamples() const { return EntryState().CheckCompletedSamples(); }
+    BOOL IsGLPConfigured() const { return EntryState().IsGLPConfigured(); }
+    void SetGLPConfigured(BOOL on) { EntryState().SetGLPConfigured(on); }
+    BOOL IsTakeOverHeld() const { return EntryState().IsTakeOverHeld(); }
+    void SetUndoPending(BOOL on) { EntryState().SetUndoPending(on); }
+    // The grid rows a save records (the entry rows).
+    void SetStoredGridRows(short rows) { EntryState().SetGridRows(rows); }
+    // Storage: the template write under way, and whether the table changed since its save.
+    LONG TemplateMode() const { return SaveState().GetTemplateMode(); }
+    void SetTemplateMode(LONG mode) { SaveState().m_nTemplateMode = mode; }
+    BOOL IsSaveAsTemplate() const { return SaveState().IsSaveAsTemplate(); }
+    BOOL IsSaveSampleIds() const { return SaveState().IsSaveSampleIds(); }
+    BOOL DirtyFlag() const { return SaveState().GetDirtyFlag(); }
 
     // ---- CTableRowSequence (a table that orders its rows otherwise installs its own) ----
     CTableRowSequence& RowSequence() { return *m_parts.rowSequence; }

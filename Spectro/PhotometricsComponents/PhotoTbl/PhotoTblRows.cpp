@@ -139,31 +139,48 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
     }
 }
 
+void CTableSampleRows::addSampleCell(CColumnNode& column, const QString& sampleId, short row,
+                                     const QString& text, double value)
+{
+    switch (column.m_nColumnType) {
+    case colFactor: {
+        auto& factor = static_cast<CFactorColNode&>(column);
+        AddColumnCell(factor, sampleId, row,
+                      FormatNumber(factor.m_dInitialFactor, m_table.EntryState().GetDigitFormat()),
+                      factor.m_dInitialFactor);
+        break;
+    }
+    case colWavelength:
+    case colEquation:
+    case colConcentration:
+        AddColumnCell(column, sampleId, row, QString(), kNoValue);
+        break;
+    default:
+        AddColumnCell(column, sampleId, row, text, value);
+        break;
+    }
+}
+
 void CTableSampleRows::AddRowToColumns(const QString& sampleId, short row, const QString& text, double value)
 {
     if (sampleId.isEmpty())
         return;
     for (const auto& c : m_table.Model().Columns()) {
-        if (c->m_bDeleted || c->m_nColumnType == colSampleId)
+        // A column made while the sample stood in the table has its cell already.
+        if (c->m_bDeleted || c->m_nColumnType == colSampleId || c->FindCell(sampleId))
             continue;
-        switch (c->m_nColumnType) {
-        case colFactor: {
-            auto& factor = static_cast<CFactorColNode&>(*c);
-            AddColumnCell(factor, sampleId, row,
-                          FormatNumber(factor.m_dInitialFactor, m_table.EntryState().GetDigitFormat()),
-                          factor.m_dInitialFactor);
-            break;
-        }
-        case colWavelength:
-        case colEquation:
-        case colConcentration:
-            AddColumnCell(*c, sampleId, row, QString(), kNoValue);
-            break;
-        default:
-            AddColumnCell(*c, sampleId, row, text, value);
-            break;
-        }
+        addSampleCell(*c, sampleId, row, text, value);
     }
+}
+
+void CTableSampleRows::AddCellsForEverySample(CColumnNode& column)
+{
+    if (column.m_bDeleted || column.m_nColumnType == colSampleId)
+        return;
+    m_table.Model().ForEachUndeletedSampleRow([&](const QString& id, short row) {
+        if (!column.FindCell(id))
+            addSampleCell(column, id, row, QString(), kNoValue);
+    });
 }
 
 void CTableSampleRows::DeleteSample(const QString& sampleId)

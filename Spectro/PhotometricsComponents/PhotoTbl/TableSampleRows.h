@@ -78,8 +78,14 @@ public:
     // The type of the sample of that ID (sampleNone for none).
     short GetSampleIDTypeOf(const QString& sampleId) const;
     void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
+    // A column made while the table holds samples gets a cell for each of them: what it computes or
+    // is given for them is then kept, stored and exported like any other column's.
+    void AddCellsForEverySample(CColumnNode& column);
 
 private:
+    void addSampleCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
+                       double value);
+
     CPhotoTblCtrl& m_table;
 };
 

@@ -653,6 +653,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     m_bColumnsPending = FALSE;
     m_table.CreateGrid(FALSE);
     m_table.Grid()->ApplyRecord(record.grid);
+    makeRoomForEverySample();
     for (auto& column : m_table.Model().Columns())
         m_table.Placement().LoadColumnIntoGrid(*column);
     m_table.Placement().HideUntakenColumns();
@@ -663,18 +664,28 @@ void CTableStorage::PlacePendingLoad()
 {
     CPhotoTblCtrl::ChangeLock lock(m_table);
     m_table.Grid()->ApplyRecord(m_pendingGrid);
+    makeRoomForEverySample();
     m_table.Placement().PlacePendingColumns();
     finishLoad(m_pendingHasCalibration);
 }
 
 void CTableStorage::finishLoad(bool hasCalibrationRecord)
 {
+    // A reading keeps the text it was read with; the table showed it in its own decimals, set
+    // perhaps after the reading, and shows it so again.
+    for (const auto& column : m_table.Model().Columns())
+        if (!column->m_bDeleted && column->m_nColumnType == colWavelength)
+            column->SetDigitFormat(m_table.View(), m_table.EntryState().GetDigitFormat(),
+                                   m_table.EntryState().IsBlankSubtractionApplied());
     int sampleCells = -1;
     for (const auto& column : m_table.Model().Columns())
         if (column->m_nColumnType == colSampleId)
             sampleCells = column->GetUndeletedCellCount();
-    if (sampleCells == m_table.Grid()->GetEntryRowCount())
+    // The empty row after the last sample, also when the stored entry rows ended above it.
+    if (sampleCells == m_table.Grid()->GetEntryRowCount() ||
+        (m_bRowsGrown && m_table.Grid()->GetRowCount() <= TevGrid::ROWCOL(m_table.Model().SampleRowCount())))
         m_table.Grid()->AddEntryRows(1);
+    m_bRowsGrown = false;
     // A file written before the table kept the method's calibration with it: the settings its curve
     // column carries stand in, so the reopened table still has its method.
     if (!hasCalibrationRecord && m_table.Model().Calibration().m_nCalibrationType < 0)
@@ -689,6 +700,28 @@ void CTableStorage::finishLoad(bool hasCalibrationRecord)
         SaveState().m_bDirty = FALSE;
         emit m_table.ModifiedTable(false);
     }
+}
+
+void CTableStorage::makeRoomForEverySample()
+{
+    // The stored row count is the entry rows', which end at the next row to read: the samples
+    // below it, typed but not read yet, need their rows as much as the others.
+    CTblGrid& grid = *m_table.Grid();
+    // The loaded columns are the model's, or wait to be placed when the window came after the load.
+    short last = m_table.Model().SampleRowCount();
+    for (const auto& column : m_pendingColumns)
+        if (column->m_nColumnType == colSampleId && !column->m_bDeleted)
+            for (int i = 0; i < column->CellArraySize(); ++i)
+                if (const CCellData* cell = column->CellAt(i);
+                    !cell->m_bDeleted && !cell->RowName().isEmpty())
+                    last = std::max<short>(last, cell->m_nCurPos);
+    const auto samples = TevGrid::ROWCOL(std::max<short>(last, 0));
+    m_bRowsGrown = grid.GetRowCount() < samples;
+    if (!m_bRowsGrown)
+        return;
+    grid.SetRowCount(samples);
+    if (grid.RowHeightValue() > 0)
+        grid.SetRowHeight(0, samples, grid.RowHeightValue());
 }
 
 void CTableStorage::showLoadedRows()

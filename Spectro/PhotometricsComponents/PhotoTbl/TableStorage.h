@@ -138,6 +138,9 @@ private:
     void install(TableConfigRecord& record, CTableModel& model);
     // The steps of a load that need the grid, its columns placed.
     void finishLoad(bool hasCalibrationRecord);
+    // Rows enough for every loaded sample before its cells are placed.
+    void makeRoomForEverySample();
+    bool m_bRowsGrown = false;
     // The loaded rows as the table showed them before the save: each row numbered (a mark of the
     // next sample kept), an exclude box only where a sample is excluded.
     void showLoadedRows();

@@ -180,15 +180,23 @@ void CTblGrid::StoredRowsMoved(ROWCOL first, ROWCOL last, ROWCOL to)
 void CTblGrid::AddEntryRow()
 {
     ++m_nEntryRows;
-    SetRowCount(ROWCOL(m_nEntryRows));
+    // The entry rows end at the next row to read, which may stand above samples typed but not
+    // read yet: the grid never gives up a row it shows here, and below a last row that holds a
+    // sample it adds the empty row.
+    const ROWCOL before = GetRowCount();
+    ROWCOL rows = std::max<ROWCOL>(before, ROWCOL(std::max<short>(m_nEntryRows, 0)));
+    if (rows == before && before >= 1 && !GetValueRowCol(before, 1).isEmpty())
+        ++rows;
+    if (rows == before)
+        return;
+    SetRowCount(rows);
     if (m_nRowHeight > 0)
         SetRowHeight(0, GetRowCount(), m_nRowHeight);
-    if (GetRowCount() >= 2) {
-        // Only the new row's sample ID takes input until the row has a sample.
-        const ROWCOL row = GetRowCount();
-        m_control.SampleRows().LockOutExistingRowData(short(row), short(row), TRUE,
+    // Only a new row's sample ID takes input until the row has a sample.
+    const ROWCOL first = std::max<ROWCOL>(before + 1, 2);
+    if (rows >= first)
+        m_control.SampleRows().LockOutExistingRowData(short(rows), short(first), TRUE,
                                                       m_control.GetTableKind() != 2, FALSE);
-    }
 }
 
 void CTblGrid::AddEntryRows(int count)

@@ -165,6 +165,9 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A key that opens no editor (the cell takes no input) stays in its cell: the view's search
+    // through the column would take the current cell, and the keys after it, to another row.
+    void keyboardSearch(const QString&) override {}
     void mouseReleaseEvent(QMouseEvent* event) override;
     // Tab into the grid makes its table the active one, as a click does.
     void focusInEvent(QFocusEvent* event) override;

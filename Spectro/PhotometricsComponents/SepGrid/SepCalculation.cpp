@@ -47,7 +47,7 @@ BOOL CSepCalculation::SetEquationParams(const QString& column, SHORT type, const
 
 void CSepCalculation::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
 {
-    if (m_table.EntryState().GetEventFlag())
+    if (m_table.EventFlag())
         emit m_table.ExcludeSampleID(sampleId, DBL_MAX, excluded != FALSE);
 }
 
@@ -55,7 +55,7 @@ void CSepCalculation::SendExcludedSampleIDToClient(const QString& sampleId, BOOL
 
 int CSepCalculation::RowsOfSet() const
 {
-    const short repeats = m_table.RepeatState().m_nRepetitionCount;
+    const short repeats = m_table.RepetitionCount();
     return repeats >= 2 ? m_nSampleCount * (repeats + 1) : m_nSampleCount;
 }
 
@@ -148,10 +148,10 @@ void CSepCalculation::UpdateSepResult(BOOL fire)
     if (!difference)
         return;
     const double sep = ComputeSep(*difference);
-    const QString text = sep == kInvalidValue ? sepString(IDS_SEP_INVALID)
-                                              : FormatNumber(sep, m_table.EntryState().m_nDigitFormat);
+    const QString text =
+        sep == kInvalidValue ? sepString(IDS_SEP_INVALID) : FormatNumber(sep, m_table.DigitFormat());
     m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(difference->m_nTablePos), text, sep);
-    if (fire && m_table.EntryState().GetEventFlag())
+    if (fire && m_table.EventFlag())
         emit m_table.RecalibratedTable();
 }
 
@@ -175,7 +175,7 @@ BOOL CSepCalculation::AddSepResultRow()
     // The result row ends the grid: no entry row after it.
     if (ROWCOL(row) < m_table.Grid()->GetRowCount())
         m_table.Grid()->CGXGridCore::RemoveRows(m_table.Grid()->GetRowCount(), m_table.Grid()->GetRowCount());
-    m_table.EntryState().SetGridRows(short(m_table.Grid()->GetRowCount()));
+    m_table.SetStoredGridRows(short(m_table.Grid()->GetRowCount()));
     const auto writeText = [&](short type, const QString& text) {
         CColumnNode* column = m_table.Model().FindColumnByType(type);
         if (!column || column->m_nTablePos < 1)
@@ -202,14 +202,13 @@ BOOL CSepCalculation::AddSepResultRow()
 
 bool CSepCalculation::CloseSetWhenRead()
 {
-    const int rowsPerSample =
-        m_table.RepeatState().m_nRepetitionCount > 1 ? m_table.RepeatState().m_nRepetitionCount + 1 : 1;
+    const int rowsPerSample = m_table.RepetitionCount() > 1 ? m_table.RepetitionCount() + 1 : 1;
     if (m_table.SepRows().CountCompletedRows() < m_nSampleCount * rowsPerSample || IsSepResultRow(-1))
         return false;
     // The closed set asks the host for a recalibration, over the request of its last sample.
-    m_table.EntryState().SetRecalibrationPending(FALSE);
+    m_table.SetRecalibrationPending(FALSE);
     AddSepResultRow();
-    m_table.EntryState().SetRecalibrationPending(TRUE);
+    m_table.SetRecalibrationPending(TRUE);
     return true;
 }
 
@@ -231,13 +230,13 @@ void CSepCalculation::RecalculateTable(BOOL write)
     m_bRecalculating = true;
     {
         const CSepGridCtrl::ChangeLock lock(m_table);
-        if (m_table.RepeatState().m_nRepetitionCount < 2)
+        if (m_table.RepetitionCount() < 2)
             CalculateAllEquationCols(write);
         else
             m_table.Equations().CalculateAllAvgEquationCols(write);
     }
     m_bRecalculating = false;
-    if (m_table.EntryState().GetEventFlag())
+    if (m_table.EventFlag())
         emit m_table.RecalibratedTable();
 }
 
@@ -269,7 +268,7 @@ LONG CSepCalculation::AddData(const QString& columnName, const QString& sampleId
             value = kInvalidValue;
             text = sepString(IDS_SEP_INVALID);
         } else {
-            text = FormatNumber(value, m_table.EntryState().m_nDigitFormat);
+            text = FormatNumber(value, m_table.DigitFormat());
         }
         number = true;
         break;
@@ -296,7 +295,7 @@ LONG CSepCalculation::AddData(const QString& columnName, const QString& sampleId
     // by the host recomputes nothing.
     if (number &&
         (column->m_nColumnType != colConcentration || column->m_nColumnKind == CSepGridCtrl::kindPredicted)) {
-        if (m_table.RepeatState().m_nRepetitionCount > 1)
+        if (m_table.RepetitionCount() > 1)
             m_table.Equations().CalculateAllAvgEquationCols(row, TRUE);
         else
             CalculateRowEquationCols(row, TRUE);
@@ -305,9 +304,9 @@ LONG CSepCalculation::AddData(const QString& columnName, const QString& sampleId
                                   ? m_table.Grid()->GetValueRowCol(1, ROWCOL(difference->m_nTablePos))
                                   : QString();
         if (row > 1 && (first.isEmpty() || first == sepString(IDS_SEP_INVALID))) {
-            m_table.EntryState().SetEventFlag(FALSE);
+            m_table.SetEventFlag(FALSE);
             RecalculateTable(TRUE);
-            m_table.EntryState().SetEventFlag(TRUE);
+            m_table.SetEventFlag(TRUE);
         }
     }
     if (complete) {
@@ -342,9 +341,8 @@ void CSepCalculation::StoreConcentration(CColumnNode& column, short row, const Q
     double number = value;
     if (!text.isEmpty() && (number == kInvalidValue || number == DBL_MAX) && !ParseNumber(text, number))
         return;
-    const QString shown = text.isEmpty() || number == kInvalidValue
-                              ? text
-                              : FormatNumber(number, m_table.EntryState().m_nDigitFormat);
+    const QString shown =
+        text.isEmpty() || number == kInvalidValue ? text : FormatNumber(number, m_table.DigitFormat());
     QString before;
     if (cell)
         column.GetCellText(row, before);
@@ -359,8 +357,8 @@ void CSepCalculation::StoreConcentration(CColumnNode& column, short row, const Q
         return;
     const bool changed = before.compare(shown, Qt::CaseInsensitive) != 0;
     // A read sample's repeat rows and average share its laboratory value.
-    const bool repeatsUpdated = m_table.RepeatState().m_nRepetitionCount >= 2 && changed &&
-                                m_table.RepeatRows().HasAllWavelengthReadings(row);
+    const bool repeatsUpdated =
+        m_table.RepetitionCount() >= 2 && changed && m_table.RepeatRows().HasAllWavelengthReadings(row);
     if (repeatsUpdated)
         ShareWithRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
     SendCurveData(sample, row);
@@ -396,7 +394,7 @@ void CSepCalculation::ShareWithRepeatRows(const QString& sample, CColumnNode& co
 
 void CSepCalculation::SendCurveData(const QString& sample, short row)
 {
-    const QString curve = m_table.EntryState().GetCurveColumnName();
+    const QString curve = m_table.CurveColumnName();
     const CColumnNode* column = curve.isEmpty() ? nullptr : m_table.Model().FindColumnByName(curve, FALSE);
     if (!column || column->m_nTablePos < 1)
         return;

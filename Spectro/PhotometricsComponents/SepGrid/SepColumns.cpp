@@ -106,9 +106,9 @@ BOOL CSepColumns::CreateDefaults()
     HideColumnByName(m_sep.Automation().GetDateColName());
     if (m_sep.Grid())
         m_sep.Grid()->Redraw();
-    m_sep.EntryState().m_bTableEmpty = TRUE;
-    m_sep.EntryState().m_bHasRowData = FALSE;
-    m_sep.EntryState().m_bHaveMeasurement = FALSE;
+    m_sep.SetTableEmpty(TRUE);
+    m_sep.SetHasRowData(FALSE);
+    m_sep.SetHaveMeasurementFlag(FALSE);
     return ok;
 }
 
@@ -210,9 +210,9 @@ BOOL CSepColumns::SetEquationParams(const QString& name, SHORT type, const QStri
         std::stable_sort(three.begin(), three.end(),
                          [](const auto* a, const auto* b) { return a->m_dRangeStart > b->m_dRangeStart; });
         const QString n1 = three[0]->m_strName, n2 = three[1]->m_strName, n3 = three[2]->m_strName;
-        const QString w1 = FormatNumber(three[0]->m_dRangeStart, m_sep.EntryState().m_nDigitFormat);
-        const QString w2 = FormatNumber(three[1]->m_dRangeStart, m_sep.EntryState().m_nDigitFormat);
-        const QString w3 = FormatNumber(three[2]->m_dRangeStart, m_sep.EntryState().m_nDigitFormat);
+        const QString w1 = FormatNumber(three[0]->m_dRangeStart, m_sep.DigitFormat());
+        const QString w2 = FormatNumber(three[1]->m_dRangeStart, m_sep.DigitFormat());
+        const QString w3 = FormatNumber(three[2]->m_dRangeStart, m_sep.DigitFormat());
         column->m_nEquationKind = type;
         column->m_strFormula = QStringLiteral("(%1-(((%2-%3)*%4)+((%5-%6)*%7))/(%8-%9))")
                                    .arg(n2, w1, w2, n3, w2, w3, n1, w1, w3);
@@ -233,13 +233,13 @@ BOOL CSepColumns::SetEquationParams(const QString& name, SHORT type, const QStri
 void CSepColumns::UpdateColumnsToDigitFormat(int places)
 {
     try {
-        m_sep.EntryState().m_nDigitFormat = places;
+        m_sep.SetDigitFormatValue(places);
         for (const auto& column : m_sep.Columns()) {
             if (column->IsPurged())
                 continue;
             column->m_nDecimals = places;
             if (!column->m_bDeleted)
-                column->SetDigitFormat(m_sep.View(), places, m_sep.EntryState().IsBlankSubtractionApplied());
+                column->SetDigitFormat(m_sep.View(), places, m_sep.IsBlankSubtractionApplied());
         }
         m_sep.MarkModified();
     } catch (const std::bad_alloc&) {

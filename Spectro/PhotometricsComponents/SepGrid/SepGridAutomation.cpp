@@ -51,24 +51,22 @@ void CSepGridAutomation::SetDefaultSampleIDName(const QString& name)
     CSepGridCtrl& t = m_table;
     const auto rename = [&](const QString& old) {
         const short rows = t.View().GridRows();
-        const short row = t.RepeatState().m_nCurrentEntryRow > 0
-                              ? short(t.RepeatState().m_nCurrentEntryRow + 1)
-                              : t.Model().GetRowPosBySampleIdName(old);
+        const short row =
+            t.CurrentEntryRow() > 0 ? short(t.CurrentEntryRow() + 1) : t.Model().GetRowPosBySampleIdName(old);
         if (row >= 1 && row <= rows)
             t.View().RenameSampleAtRow(row, t.View().SampleIdAtRow(row), name);
-        t.RowSequence().AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1),
-                                          t.RepeatState().m_nRepetitionCount > 1);
+        t.RowSequence().AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), t.RepetitionCount() > 1);
         t.tableModified();
     };
     // A table without samples takes the stem as it is.
-    t.TakeNewStem(name, true, rename, [&] { return t.EntryState().IsInstrumentReading() != FALSE; });
+    t.TakeNewStem(name, true, rename, [&] { return t.IsInstrumentReading() != FALSE; });
 }
 
 SHORT CSepGridAutomation::GetRepeatCount()
 {
     return m_table.withSampleIds("GetRepeatCount", 0, [&](CSampleIDColNode& ids) -> SHORT {
         if (m_table.Model().GetSampleIdNamesCnt() == 0 && m_table.Automation().IsTableEmpty())
-            m_table.RepeatState().m_nRepetitionCount = short(ids.m_nRepeatCount);
+            m_table.SetRepetitionCount(short(ids.m_nRepeatCount));
         return SHORT(ids.m_nRepeatCount);
     });
 }
@@ -76,9 +74,9 @@ SHORT CSepGridAutomation::GetRepeatCount()
 void CSepGridAutomation::SetRepeatCount(SHORT count)
 {
     m_table.withSampleIds("SetRepeatCount", [&](CSampleIDColNode& ids) {
-        if (!m_table.EntryState().m_bHaveMeasurement) {
+        if (!m_table.HaveMeasurementFlag()) {
             ids.m_nRepeatCount = count;
-            m_table.RepeatState().m_nRepetitionCount = count;
+            m_table.SetRepetitionCount(count);
         }
         m_table.SetModifiedFlag();
     });
@@ -146,7 +144,7 @@ LONG CSepGridAutomation::AddCalibrationColParams(const QString& name, SHORT type
 
 void CSepGridAutomation::SetInstrumentReading(BOOL on)
 {
-    m_table.EntryState().SetInstrumentReading(on);
+    m_table.SetInstrumentReading(on);
     // While readings come from the instrument the IDs of the rows already read stay as they are.
     if (!m_table.Sep().IsSepResultRow(-1) && m_table.Grid())
         if (const short completed = m_table.SepRows().CountCompletedRows(); completed >= 1)
@@ -159,7 +157,7 @@ void CSepGridAutomation::ClearAllData()
 {
     if (!m_table.IsTokenEnabled(0))
         return;
-    m_table.EntryState().SetEventFlag(FALSE);
+    m_table.SetEventFlag(FALSE);
     {
         const CSepGridCtrl::ChangeLock lock(m_table);
         m_table.Model().ForEachUndeletedSampleRow([this](const QString&, short row) {
@@ -170,7 +168,7 @@ void CSepGridAutomation::ClearAllData()
     }
     if (m_table.Grid())
         m_table.Grid()->Redraw();
-    m_table.EntryState().SetEventFlag(TRUE);
+    m_table.SetEventFlag(TRUE);
     emit m_table.RecalibratedTable();
 }
 

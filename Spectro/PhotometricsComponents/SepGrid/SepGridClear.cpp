@@ -11,7 +11,7 @@ using namespace PhotoTbl;
 void CSepRowOperations::ClearTableSettings(BOOL full)
 {
     if (m_table.Grid() && m_table.Grid()->GetRowCount() == 0)
-        m_table.RepeatState().SetCurrentEntryRow(1);
+        m_table.SetCurrentEntryRow(1);
     CTableRowOperations::ClearTableSettings(full);
     if (full) {
         ResetTableState();
@@ -29,15 +29,15 @@ void CSepGridCtrl::ClearTable()
         const ChangeLock lock(*this);
         TitledRows().EmptyGrid();
         Placement().DeleteAllColumns();
-        EntryState().SetGridRows(1);
-        RepeatState().SetCurrentEntryRow(0);
+        SetStoredGridRows(1);
+        SetCurrentEntryRow(0);
         CreateGrid(FALSE);
         Sep().SetSampleCount(CSepCalculation::kNewSetSize);
         RowOperations().ResetTable();
         Model().Calibration() = CTableCalibrationData();
         Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.
-        EntryState().SetCurveColumnName(QString());
+        SetCurveColumnName(QString());
         Presentation().NotifyPagesChanged();
         RowOperations().ClearTableSettings(TRUE);
     }

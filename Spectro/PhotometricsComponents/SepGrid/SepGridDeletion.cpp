@@ -112,7 +112,7 @@ BOOL CSepRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                     if (undo)
                         m_table.History().AddRowHistory(anchorId, historyDeleted);
                 } else if (undo) {
-                    m_table.EntryState().SetUndoPending(TRUE);
+                    m_table.SetUndoPending(TRUE);
                     m_table.Undo().RecordRowUndo(place, 1, anchorId);
                     m_table.History().AddRowHistory(anchorId, historyDeleted);
                 }
@@ -126,7 +126,7 @@ BOOL CSepRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             if (m_table.Grid()->GetRowCount() == 0) {
                 m_table.Grid()->SetEntryRowCount(0);
                 m_table.Grid()->AddEntryRows(0);
-                m_table.EntryState().SetGridRows(m_table.Grid()->GetEntryRowCount());
+                m_table.SetStoredGridRows(m_table.Grid()->GetEntryRowCount());
             }
         }
         m_table.Sep().SamplesDeleted(samples, resultGoes);
@@ -184,7 +184,7 @@ BOOL CSepRowOperations::DeleteRowHelper(const QString& sampleId)
                 ClearTableSettings(FALSE);
         }
         m_table.Undo().ResetUndoState();
-        if (IsAutoFillSelected() && m_table.RepeatState().m_nRepetitionCount >= 2)
+        if (IsAutoFillSelected() && m_table.RepetitionCount() >= 2)
             if (const int empty = m_table.Grid()->FindFirstEmptyRow(); empty >= 1)
                 m_table.RowSequence().AutoFillSampleIds(short(empty), TRUE);
         m_table.tableModified();
@@ -217,17 +217,17 @@ void CSepRowOperations::UnDeleteRowWithRepeats(short row, const QString& sampleI
             m_table.Grid()->RemoveRows(after);
         m_table.Grid()->SetEntryRowCount(short(m_table.Grid()->GetRowCount()));
         m_table.SetHaveMeasurement(TRUE);
-        m_table.EntryState().m_bHasRowData = TRUE;
+        m_table.SetHasRowData(TRUE);
         m_table.Sep().UpdateSepResult(TRUE);
-    } else if (m_table.RepeatState().m_nRepetitionCount < 2) {
+    } else if (m_table.RepetitionCount() < 2) {
         m_table.Undo().UnDeleteRowToTable(sampleId, row, sampleValidation);
     } else {
         const CSepGridCtrl::ChangeLock lock(m_table);
         if (type == sampleAverage) {
             const QString base = CTableRepeatState::BaseSampleName(sampleId);
-            const short first = short(row - m_table.RepeatState().m_nRepetitionCount);
+            const short first = short(row - m_table.RepetitionCount());
             m_table.Undo().UnDeleteRowToTable(base, first, sampleRepeat);
-            for (short n = 2; n <= m_table.RepeatState().m_nRepetitionCount; ++n)
+            for (short n = 2; n <= m_table.RepetitionCount(); ++n)
                 m_table.Undo().UnDeleteRowToTable(
                     QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n), short(first + n - 1),
                     sampleRepeat);

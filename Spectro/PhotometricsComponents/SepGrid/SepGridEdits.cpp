@@ -96,14 +96,12 @@ void CSepReadings::StoreCellEdit(CColumnNode& column, short row, short, const QS
     case colWavelength:
         // The mean of a sample's repeats that the framework writes into its average row: the
         // column keeps it, for the average's equations and for the file.
-        if (m_table.RepeatState().m_bAveraging && !sample.isEmpty())
+        if (m_table.IsAveraging() && !sample.isEmpty())
             if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column);
                 wavelength && wavelength->HasActiveCell(sample))
-                wavelength->SetCellValueAtPos(row,
-                                              isValidValue(value)
-                                                  ? FormatNumber(value, m_table.EntryState().m_nDigitFormat)
-                                                  : InvalidText(),
-                                              isValidValue(value) ? value : kInvalidValue, nullptr);
+                wavelength->SetCellValueAtPos(
+                    row, isValidValue(value) ? FormatNumber(value, m_table.DigitFormat()) : InvalidText(),
+                    isValidValue(value) ? value : kInvalidValue, nullptr);
         break;
     default:
         break;
@@ -131,7 +129,7 @@ void CSepReadings::storeSampleId(CSampleIDColNode& ids, short row, const QString
             // A deleted row of the same ID would stand in the way of deleting this one.
             m_table.Model().PurgeDeletedSample(text);
             m_table.SampleRows().MakeCellsEditable(text, row);
-            m_table.EntryState().m_bTableEmpty = FALSE;
+            m_table.SetTableEmpty(FALSE);
             m_table.tableModified();
         }
         return;
@@ -142,7 +140,7 @@ void CSepReadings::storeSampleId(CSampleIDColNode& ids, short row, const QString
         return;
     const QString name = *renamed;
     m_table.History().SendCellChange(historyModified, true, name, QString(), old, name);
-    m_table.EntryState().m_bTableEmpty = FALSE;
+    m_table.SetTableEmpty(FALSE);
     m_table.tableModified();
 }
 
@@ -164,7 +162,7 @@ void CSepSampleRows::MakeCellsEditable(const QString& sampleId, short row)
             locked = column->m_nColumnKind != CSepGridCtrl::kindLabConc;
             break;
         case colWavelength:
-            locked = m_table.EntryState().m_nDataAcquireMode != 0;
+            locked = m_table.DataAcquireMode() != 0;
             break;
         default:
             break;
@@ -203,8 +201,7 @@ BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return TRUE;
         }
         if (m_table.RowOperations().IsAutoFillSelected()) {
-            m_table.RowSequence().AutoFillSampleIds(short(row + 1),
-                                                    m_table.RepeatState().m_nRepetitionCount >= 2);
+            m_table.RowSequence().AutoFillSampleIds(short(row + 1), m_table.RepetitionCount() >= 2);
             if (row < m_table.Grid()->GetRowCount())
                 m_table.Grid()->SetCurrentCellView(row + 1, 1);
             return TRUE;
@@ -223,18 +220,18 @@ BOOL CSepReadings::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         // A set with all its rows asks the host for a recalibration; beyond the set's rows there
         // is nothing to go down to.
         if (col == 1 && !m_table.SepRows().CanAddSampleRow())
-            m_table.EntryState().SetRecalibrationPending(TRUE);
+            m_table.SetRecalibrationPending(TRUE);
         if (col == 1 && int(row) >= m_table.Sep().RowsOfSet())
             return TRUE;
         return CTitledUserEntry::OnGridKeyDown(key, modifiers);
     case Qt::Key_Delete:
         // Locked data, or no right to delete: the selection goes, the rows stay.
-        if (m_table.EntryState().IsGLPConfigured() ||
+        if (m_table.IsGLPConfigured() ||
             (m_table.Automation().GetSecurityStatus() && !m_table.IsRowDeletionAllowed())) {
             m_table.Grid()->ClearSelection();
             return TRUE;
         }
-        if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.EntryState().IsInstrumentReading())
+        if (m_table.DataAcquireMode() != 0 && m_table.IsInstrumentReading())
             return TRUE;
         m_table.RowOperations().DeleteTblRows(0, FALSE, TRUE, 0);
         m_table.RowSequence().NumberRowHeaders();

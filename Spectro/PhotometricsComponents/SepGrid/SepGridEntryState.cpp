@@ -15,18 +15,18 @@ using TevGrid::ROWCOL;
 
 void CSepGridCtrl::InitEntryState()
 {
-    if (SaveState().m_nTemplateMode == 2) {
+    if (TemplateMode() == 2) {
         // A template without IDs: nothing of it was measured.
-        EntryState().m_bHaveMeasurement = FALSE;
-        EntryState().SetRecalibrationPending(FALSE);
+        SetHaveMeasurementFlag(FALSE);
+        SetRecalibrationPending(FALSE);
     } else {
         // No repeat group survives; the rows read say where the set stands.
-        if (RepeatState().m_nRepetitionCount > 1)
+        if (RepetitionCount() > 1)
             RepeatRows().ClearRepeatData(FALSE);
         const bool rows = !View().SampleIdAtRow(1).isEmpty();
         if (!rows)
-            EntryState().SetRecalibrationPending(FALSE);
-        EntryState().m_bHasRowData = rows;
+            SetRecalibrationPending(FALSE);
+        SetHasRowData(rows);
         if (Grid() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCell(1, 1);
         // The rows read keep their cells as they were while read: only their own cells open.
@@ -41,7 +41,7 @@ void CSepGridCtrl::InitEntryState()
             }
         View().StoreColumnLayout();
     }
-    SaveState().m_nTemplateMode = -1;
+    SetTemplateMode(-1);
     m_sampleIds.UpdateNextSample();
 }
 

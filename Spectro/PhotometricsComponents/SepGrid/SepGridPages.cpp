@@ -234,7 +234,7 @@ void CSepGridPropPage::UpdateControls()
     CSepGridCtrl* table = this->table();
     if (!table || !m_autoFill)
         return;
-    const bool repeats = table->RepeatState().GetRepetitionCount() >= 2;
+    const bool repeats = table->RepetitionCount() >= 2;
     const bool averages = table->RowOperations().HasAverageRows();
     if (!table->SepAutomation().HaveCalibrationData() || setComplete()) {
         for (QWidget* w : {static_cast<QWidget*>(m_sampleId), static_cast<QWidget*>(m_autoFill),
@@ -248,7 +248,7 @@ void CSepGridPropPage::UpdateControls()
         }
         return;
     }
-    const bool reading = table->EntryState().IsInstrumentReading();
+    const bool reading = table->IsInstrumentReading();
     m_autoFill->setEnabled(canTakeSampleRows() && !reading);
     applyEditRules();
     const bool sizeOpen = !table->Automation().HaveMeasuredData() && gridRows() <= 1 && !reading;

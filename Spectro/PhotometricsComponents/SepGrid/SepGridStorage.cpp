@@ -70,7 +70,7 @@ void CSepGridStorage::AfterLoad()
         // The file keeps no value for the result row's own cell.
         m_sepTable.Sep().UpdateSepResult(FALSE);
     }
-    const bool ordinary = SaveState().m_nTemplateMode != 2;
+    const bool ordinary = m_sepTable.TemplateMode() != 2;
     m_sepTable.InitEntryState();
     // The set goes on where it stood when saved: a sample whose repeats were being read takes
     // its next repeat.
@@ -103,8 +103,8 @@ HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
-    const int mode = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
-    const bool check = m_sepTable.EntryState().CheckCompletedSamples();
+    const int mode = m_sepTable.IsSaveAsTemplate() ? (m_sepTable.IsSaveSampleIds() ? 1 : 2) : 0;
+    const bool check = m_sepTable.ChecksCompletedSamples();
     m_sepTable.Automation().CheckForCompletedSamples(FALSE);
     if (mode == 1)
         return 1;
@@ -113,7 +113,7 @@ HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
     m_sepTable.SampleRows().GetGridSampleIds(ids, FALSE);
     const short gridRows = m_sepTable.View().GridRows();
     const short entryRows = m_sepTable.Grid() ? m_sepTable.Grid()->GetEntryRowCount() : short(0);
-    const short currentEntryRow = m_sepTable.RepeatState().m_nCurrentEntryRow;
+    const short currentEntryRow = m_sepTable.CurrentEntryRow();
     CColumnNode* idColumn = m_sepTable.Model().FindColumnByType(colSampleId);
     QStringList leftOut;
     bool prepared = false;
@@ -131,12 +131,12 @@ HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
         autoFillHeld = true;
     };
     HRESULT hr = E_FAIL;
-    const BOOL events = m_sepTable.EntryState().GetEventFlag();
+    const BOOL events = m_sepTable.EventFlag();
 
     // Whatever is taken out below comes back here, on every way out of this function; only a
     // written file lets the left-out set go.
     const auto restore = qScopeGuard([&] {
-        m_sepTable.EntryState().SetEventFlag(FALSE);
+        m_sepTable.SetEventFlag(FALSE);
         m_sepTable.TitledRows().UnDeleteLeftOut(leftOut);
         if (prepared)
             RestoreSaveState();
@@ -146,7 +146,7 @@ HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
         }
         if (m_sepTable.Grid())
             m_sepTable.Grid()->SetEntryRowCount(entryRows);
-        m_sepTable.RepeatState().m_nCurrentEntryRow = currentEntryRow;
+        m_sepTable.SetCurrentEntryRow(currentEntryRow);
         if (hr == S_OK && !leftOut.isEmpty()) {
             const CPhotoTblCtrl::ChangeLock lock(m_sepTable);
             // The set's rows were reported once, as not saved; their removal tells the host nothing.
@@ -158,7 +158,7 @@ HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
             if (m_sepTable.Grid())
                 m_sepTable.Grid()->Redraw();
         }
-        m_sepTable.EntryState().SetEventFlag(events);
+        m_sepTable.SetEventFlag(events);
     });
 
     if (mode == 0 && check) {
@@ -200,7 +200,7 @@ HRESULT CSepGridStorage::SaveToStorage(IStorage* storage, BOOL)
         ResetSaveState();
         if (m_sepTable.Grid())
             m_sepTable.Grid()->SetEntryRowCount(1);
-        m_sepTable.RepeatState().m_nCurrentEntryRow = 1;
+        m_sepTable.SetCurrentEntryRow(1);
         // The remembered state comes back after the write as after an ordinary one.
         PrepareSaveState(0, FALSE);
         prepared = true;

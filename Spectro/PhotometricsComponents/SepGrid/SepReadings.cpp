@@ -33,7 +33,7 @@ LONG CSepReadings::DoAddInstrumentData(const QString& columnName, const QString&
     if (!column || row < 1 || !m_table.Grid() || m_table.Sep().IsSepResultRow(row) ||
         m_table.Sep().IsSepResultRow(-1))
         return 1;
-    if (m_table.RepeatState().m_nRepetitionCount > 1) {
+    if (m_table.RepetitionCount() > 1) {
         EnterRepeatReading(*column, sampleId, x, y, time, date);
         m_table.SampleIds().UpdateNextSample();
         return 0;
@@ -42,7 +42,7 @@ LONG CSepReadings::DoAddInstrumentData(const QString& columnName, const QString&
     if (type.isEmpty())
         type = sepString(IDS_SEP_TYPE_STANDARD);
     if (EnterReading(*column, sampleId, type, x, y, time, date) >= 1) {
-        m_table.RepeatState().m_nCurrentEntryRow = std::max(m_table.RepeatState().m_nCurrentEntryRow, row);
+        m_table.SetCurrentEntryRow(std::max(m_table.CurrentEntryRow(), row));
         m_table.Sep().CloseSetWhenRead();
         if (!m_table.Sep().IsSepResultRow(-1))
             m_table.RowOperations().AutoFillNextSample(sampleId, row, FALSE);
@@ -56,10 +56,8 @@ void CSepReadings::EnterRepeatReading(CWavelengthColNode& column, const QString&
 {
     // The first reading of a sample keeps its own ID; the further ones get rows named after it.
     QString name = sampleId;
-    if (!m_table.RepeatState().m_strCurrentRepeatSample.isEmpty() &&
-        !m_table.RepeatState().RepeatNames().isEmpty()) {
-        name = CSepSampleRows::RepeatRowName(m_table.RepeatState().m_strCurrentRepeatSample,
-                                             m_table.RepeatState().m_nCurrentRepeat);
+    if (!m_table.CurrentRepeatStem().isEmpty() && !m_table.RepeatNames().isEmpty()) {
+        name = CSepSampleRows::RepeatRowName(m_table.CurrentRepeatStem(), m_table.CurrentRepeat());
         if (m_table.Model().GetRowPosBySampleIdName(name) < 1) {
             const short row = m_table.SepRows().FindEntryRowForSample(name);
             if (row < 1 || !m_table.View().SampleIdAtRow(row).isEmpty())
@@ -68,25 +66,25 @@ void CSepReadings::EnterRepeatReading(CWavelengthColNode& column, const QString&
             m_table.SepRows().CopyConcAndFactorFromRowAbove(row, TRUE);
         }
     } else {
-        m_table.RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleId));
-        m_table.RepeatState().SetCurrentRepeat(1);
+        m_table.SetCurrentRepeatStem(CTableRepeatState::BaseSampleName(sampleId));
+        m_table.SetCurrentRepeat(1);
     }
     const short row = EnterReading(column, name, sepString(IDS_SEP_TYPE_STD_REPEAT), x, y, time, date);
     if (row < 1)
         return;
-    m_table.RepeatState().m_nCurrentEntryRow = row;
+    m_table.SetCurrentEntryRow(row);
     m_table.RepeatRows().AddRepeatReading(column.m_strName, name);
     if (!m_table.RepeatRows().HasAllWavelengthReadings(row))
         return;
     // Each complete repeat asks the host for a recalibration.
-    m_table.EntryState().SetRecalibrationPending(TRUE);
-    if (m_table.RepeatState().m_nCurrentRepeat < m_table.RepeatState().m_nRepetitionCount) {
+    m_table.SetRecalibrationPending(TRUE);
+    if (m_table.CurrentRepeat() < m_table.RepetitionCount()) {
         m_table.RepeatRows().RecordRepeat(name);
         return;
     }
-    m_table.RepeatState().SetAverageDue(TRUE);
+    m_table.SetAverageDue(TRUE);
     // Every repeat row of the sample follows the Show Repeats setting, not only the last.
-    for (const QString& repeat : m_table.RepeatState().RepeatNames())
+    for (const QString& repeat : m_table.RepeatNames())
         m_table.RowOperations().HideOrShowRepeat(repeat);
     m_table.RowOperations().HideOrShowRepeat(name);
     const QString average = m_table.RepeatRows().AddAvgRow(name);
@@ -156,7 +154,7 @@ short CSepReadings::EnterReadingAt(CWavelengthColNode& column, short row, const 
     // A read row takes typing only in its own cells (laboratory value, exclude, comments).
     m_table.SampleRows().MakeCellsEditable(sampleId, row);
     m_table.Equations().ComputeForCurve(sampleId, column.m_strName, row, value);
-    m_table.EntryState().m_bHasRowData = TRUE;
+    m_table.SetHasRowData(TRUE);
     m_table.tableModified();
     m_table.Presentation().NotifyPagesChanged();
     return row;
@@ -166,16 +164,13 @@ void CSepReadings::AfterReading(const QString& sampleId, const QString& columnNa
 {
     if (!m_table.Grid() || row < 1)
         return;
-    const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
+    const bool repeats = m_table.RepetitionCount() > 1;
     const bool complete = m_table.RepeatRows().HasAllWavelengthReadings(row);
-    const bool lastRepeatIn =
-        repeats && complete &&
-        m_table.RepeatState().m_nCurrentRepeat == m_table.RepeatState().m_nRepetitionCount;
+    const bool lastRepeatIn = repeats && complete && m_table.CurrentRepeat() == m_table.RepetitionCount();
     if (repeats)
-        m_table.RepeatState().SetAverageDue(lastRepeatIn);
+        m_table.SetAverageDue(lastRepeatIn);
     // A repeat's reading reaches the host through its average.
-    if (m_table.EntryState().GetCurveColumnName().isEmpty() && m_table.EntryState().GetEventFlag() &&
-        !repeats)
+    if (m_table.CurveColumnName().isEmpty() && m_table.EventFlag() && !repeats)
         emit m_table.AddedInstrumentData(m_table.Model().GetSampleIDCurrentTblPos(sampleId), columnName,
                                          value);
     for (const auto& node : m_table.Columns()) {
@@ -189,8 +184,8 @@ void CSepReadings::AfterReading(const QString& sampleId, const QString& columnNa
         QStringList operands;
         if (ReadsRepeatedWavelength(*equation, operands)) {
             // Computed on the average row once every repeat is in.
-            if (m_table.RepeatState().m_nRepetitionCount > 1)
-                m_table.RepeatState().SetAverageDue(lastRepeatIn && OperandCellsFilled(operands, row));
+            if (m_table.RepetitionCount() > 1)
+                m_table.SetAverageDue(lastRepeatIn && OperandCellsFilled(operands, row));
             continue;
         }
         double computed = kInvalidValue;
@@ -198,18 +193,17 @@ void CSepReadings::AfterReading(const QString& sampleId, const QString& columnNa
         // The grid's: an incomplete formula leaves the cell empty there and "*****" in the column.
         if (m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
             continue;
-        if (m_table.EntryState().GetEventFlag())
+        if (m_table.EventFlag())
             emit m_table.EquationData(m_table.Model().GetSampleIDCurrentTblPos(sampleId), equation->m_strName,
                                       computed, sampleId);
-        if (!m_table.EntryState().GetCurveColumnName().isEmpty()) {
-            if (m_table.EntryState().GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) ==
-                0)
+        if (!m_table.CurveColumnName().isEmpty()) {
+            if (m_table.CurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
                 m_table.Equations().FireCalCurveData(
                     sampleId, equation->m_strName,
                     m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
             m_table.tableModified();
             m_table.Presentation().NotifyPagesChanged();
-            m_table.EntryState().m_bHasRowData = TRUE;
+            m_table.SetHasRowData(TRUE);
         }
     }
 }
@@ -239,7 +233,7 @@ bool CSepReadings::OperandCellsFilled(const QStringList& operands, short row) co
 
 void CSepReadings::ResumeOpenRepeatGroup()
 {
-    if (m_table.RepeatState().m_nRepetitionCount < 2 || !m_table.Grid())
+    if (m_table.RepetitionCount() < 2 || !m_table.Grid())
         return;
     // The repeats read after the last complete sample (its average row) are the open group.
     const short completed = m_table.SepRows().CountCompletedRows();
@@ -247,7 +241,7 @@ void CSepReadings::ResumeOpenRepeatGroup()
     while (first >= 1 && m_table.SampleRows().GetSampleIDType(first) != sampleAverage)
         --first;
     ++first;
-    if (first > completed || completed - first + 1 >= m_table.RepeatState().m_nRepetitionCount)
+    if (first > completed || completed - first + 1 >= m_table.RepetitionCount())
         return;
     const QString base = CTableRepeatState::BaseSampleName(m_table.View().SampleIdAtRow(first));
     QStringList names;
@@ -258,8 +252,8 @@ void CSepReadings::ResumeOpenRepeatGroup()
             return;
         names << id;
     }
-    m_table.RepeatState().SetCurrentStem(base);
-    m_table.RepeatState().SetCurrentRepeat(1);
+    m_table.SetCurrentRepeatStem(base);
+    m_table.SetCurrentRepeat(1);
     for (const QString& name : std::as_const(names)) {
         for (const auto& node : m_table.Columns())
             if (!node->m_bDeleted && node->m_nColumnType == colWavelength && node->m_nTablePos >= 1)

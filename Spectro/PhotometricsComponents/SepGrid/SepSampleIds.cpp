@@ -75,7 +75,7 @@ void CSepSampleIds::Fill(short row, bool withRepeats, bool renaming)
     if (!ids || !ids->m_bAutoFill || !m_table.Grid() || row < 1)
         return;
     // The framework asks with repeats after any complete row; only a table with repeats has them.
-    withRepeats = withRepeats && m_table.RepeatState().m_nRepetitionCount > 1;
+    withRepeats = withRepeats && m_table.RepetitionCount() > 1;
     const int limit = withRepeats ? m_table.Sep().RowsOfSet() : m_table.Sep().SampleCount();
     if (row > limit || !m_table.View().SampleIdAtRow(row).isEmpty())
         return;
@@ -116,7 +116,7 @@ void CSepSampleIds::FillAfterRead(short row)
         !m_table.SepRows().CanAddSampleRow())
         return;
     // A sample is taken once all its readings are in: with repeats at its average row.
-    const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
+    const bool repeats = m_table.RepetitionCount() > 1;
     if ((repeats && m_table.SampleRows().GetSampleIDType(row) != sampleAverage) ||
         !m_table.RepeatRows().HasAllWavelengthReadings(row))
         return;
@@ -152,7 +152,7 @@ void CSepSampleIds::FollowTypedStem(short row, QString typed)
     CSampleIDColNode* ids = m_table.sampleIdColumn();
     if (!ids || !m_table.Grid())
         return;
-    if (m_table.RepeatState().m_nRepetitionCount > 1)
+    if (m_table.RepetitionCount() > 1)
         typed = CTableRepeatState::BaseSampleName(typed);
     if (typed.isEmpty())
         return;
@@ -182,16 +182,15 @@ void CSepSampleIds::UpdateNextSample()
     if (!ids || !m_table.Grid())
         return;
     const short completed = m_table.SepRows().CountCompletedRows();
-    m_table.RepeatState().m_nCurrentEntryRow = completed;
+    m_table.SetCurrentEntryRow(completed);
     // A sample whose repeats are open is read again under its own ID; otherwise the row after the
     // rows read is next. Nothing once the result row closes the set.
     QString next;
     if (m_table.Sep().IsSepResultRow(-1))
         next.clear();
-    else if (m_table.RepeatState().m_nRepetitionCount > 1 &&
-             !m_table.RepeatState().m_strCurrentRepeatSample.isEmpty() &&
-             !m_table.RepeatState().RepeatNames().isEmpty())
-        next = m_table.RepeatState().RepeatNames().first();
+    else if (m_table.RepetitionCount() > 1 && !m_table.CurrentRepeatStem().isEmpty() &&
+             !m_table.RepeatNames().isEmpty())
+        next = m_table.RepeatNames().first();
     else
         next = m_table.View().SampleIdAtRow(completed + 1);
     ids->m_strNextSample = next;

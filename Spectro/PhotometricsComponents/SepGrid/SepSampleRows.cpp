@@ -56,7 +56,7 @@ CSepSampleRows::DeletionGroups(const std::vector<ROWCOL>& listed) const
         DeletionGroup group;
         group.anchor = r;
         group.rows = {r};
-        if (m_table.RepeatState().m_nRepetitionCount >= 2 && !m_table.Sep().IsSepResultRow(r)) {
+        if (m_table.RepetitionCount() >= 2 && !m_table.Sep().IsSepResultRow(r)) {
             const short type = m_table.SampleRows().GetSampleIDType(r);
             if (type == sampleRepeat) {
                 const short average =
@@ -72,7 +72,7 @@ CSepSampleRows::DeletionGroups(const std::vector<ROWCOL>& listed) const
                 group.rows = RowsOfSample(id, 1);
             } else if (type == sampleAverage) {
                 group.rows.clear();
-                for (short before : RowsOfSample(id, short(r - m_table.RepeatState().m_nRepetitionCount)))
+                for (short before : RowsOfSample(id, short(r - m_table.RepetitionCount())))
                     if (before <= r)
                         group.rows.push_back(before);
             }
@@ -111,12 +111,11 @@ BOOL CSepSampleRows::CanAddSampleRowBeside(short ignoredRow)
         if (id.isEmpty() || short(r) == ignoredRow || m_table.Sep().IsSepResultRow(short(r)))
             continue;
         samples.insert(
-            (m_table.RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(id) : id)
-                .toCaseFolded());
+            (m_table.RepetitionCount() > 1 ? CTableRepeatState::BaseSampleName(id) : id).toCaseFolded());
     }
-    if (m_table.RepeatState().m_nRepetitionCount > 1) {
+    if (m_table.RepetitionCount() > 1) {
         // A sample whose repeats are still being read keeps the set open for its rows.
-        if (CountCompletedRows() % (m_table.RepeatState().m_nRepetitionCount + 1) != 0)
+        if (CountCompletedRows() % (m_table.RepetitionCount() + 1) != 0)
             return TRUE;
     }
     return samples.size() < m_table.Sep().SampleCount();
@@ -160,27 +159,27 @@ short CSepSampleRows::FindEntryRowForSample(const QString& sampleId)
     const short rows = short(m_table.Grid()->GetRowCount());
     QString expected = sampleId;
     short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
-    if (m_table.RepeatState().m_nRepetitionCount < 2) {
+    if (m_table.RepetitionCount() < 2) {
         if (row < 1 || row > rows)
             row = rows;
     } else {
         const QString base = CTableRepeatState::BaseSampleName(sampleId);
-        const short read = m_table.Model().GetRowPosBySampleIdName(
-            RepeatRowName(base, m_table.RepeatState().m_nCurrentRepeat));
-        if (m_table.RepeatState().m_nCurrentRepeat == m_table.RepeatState().m_nRepetitionCount && read >= 1 &&
+        const short read =
+            m_table.Model().GetRowPosBySampleIdName(RepeatRowName(base, m_table.CurrentRepeat()));
+        if (m_table.CurrentRepeat() == m_table.RepetitionCount() && read >= 1 &&
             m_table.RepeatRows().HasAllWavelengthReadings(read)) {
             expected = CTableRepeatState::AverageRowName(base);
             row = m_table.Model().GetRowPosBySampleIdName(expected);
             if (row < 1)
                 row = short(read + 1);
         } else {
-            expected = RepeatRowName(base, m_table.RepeatState().m_nCurrentRepeat);
+            expected = RepeatRowName(base, m_table.CurrentRepeat());
             row = m_table.Model().GetRowPosBySampleIdName(expected);
             if (row < 1) {
                 // After the sample's previous repeat, else after the rows read.
-                const short previous = m_table.RepeatState().m_nCurrentRepeat > 1
-                                           ? m_table.Model().GetRowPosBySampleIdName(RepeatRowName(
-                                                 base, short(m_table.RepeatState().m_nCurrentRepeat - 1)))
+                const short previous = m_table.CurrentRepeat() > 1
+                                           ? m_table.Model().GetRowPosBySampleIdName(
+                                                 RepeatRowName(base, short(m_table.CurrentRepeat() - 1)))
                                            : short(-1);
                 row = previous >= 1 ? short(previous + 1) : short(CountCompletedRows() + 1);
             }
@@ -237,7 +236,7 @@ QString CSepSampleRows::RefreshedText(CColumnNode& column, short row, bool repea
     } else {
         column.GetCellText(row, text);
     }
-    const bool instrument = m_table.EntryState().m_nDataAcquireMode != 0;
+    const bool instrument = m_table.DataAcquireMode() != 0;
     const short kind = column.m_nColumnType == colEquation || column.m_nColumnType == colConcentration
                            ? column.m_nColumnKind
                            : -1;
@@ -250,7 +249,7 @@ QString CSepSampleRows::RefreshedText(CColumnNode& column, short row, bool repea
     const bool computed = column.m_nColumnType == colEquation || kind == CSepGridCtrl::kindPredicted;
     if (!computed)
         return text;
-    if (m_table.RepeatState().m_nRepetitionCount >= 2 && repeatRow)
+    if (m_table.RepetitionCount() >= 2 && repeatRow)
         return QString();
     // The result row's difference cell is its SEP.
     if (resultRow)
@@ -269,8 +268,7 @@ void CSepSampleRows::RefreshSampleRow(const QString& sampleId)
     const bool repeatRow = m_table.SampleRows().GetSampleIDTypeOf(sampleId) == sampleRepeat;
     const bool resultRow = sampleId.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
     // A pending curve column that is no wavelength column takes the readings' event itself.
-    const CColumnNode* curve =
-        m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = m_table.Model().FindColumnByName(m_table.CurveColumnName(), FALSE);
     const bool readingEvent = !curve || curve->m_nColumnType == colWavelength;
     // The cells' styles first: the exclude mark and the locks of read cells come after them.
     MakeCellsEditable(sampleId, row);
@@ -303,7 +301,7 @@ void CSepSampleRows::RefreshSampleRow(const QString& sampleId)
         const bool valid = ParseNumber(text, value) && isValidValue(value);
         if (column.m_nColumnType == colWavelength) {
             m_table.SetHaveMeasurement(TRUE);
-            if (!fired && valid && !repeatRow && readingEvent && m_table.EntryState().GetEventFlag()) {
+            if (!fired && valid && !repeatRow && readingEvent && m_table.EventFlag()) {
                 fired = true;
                 emit m_table.AddedInstrumentData(row, column.m_strName, value);
             }
@@ -313,7 +311,7 @@ void CSepSampleRows::RefreshSampleRow(const QString& sampleId)
             differenceName = column.m_strName;
         }
     }
-    if (!fired && differenceValue && m_table.EntryState().GetEventFlag())
+    if (!fired && differenceValue && m_table.EventFlag())
         emit m_table.EquationData(row, differenceName, *differenceValue, sampleId);
     for (CColumnNode* column : readCells)
         m_table.View().MakeCellEditable(*column, row, column->m_nTablePos, TRUE);

@@ -35,17 +35,15 @@ void CStandardBlankCorrections::ApplyBlankToFollowingRows(short row, BOOL withdr
 {
     if (!m_table.Grid() || row < 1)
         return;
-    const QString blank = m_table.RepeatState().m_nRepetitionCount > 1
+    const QString blank = m_table.RepetitionCount() > 1
                               ? CTableRepeatState::AverageRowName(
                                     CTableRepeatState::BaseSampleName(m_table.View().SampleIdAtRow(row)))
                               : m_table.View().SampleIdAtRow(row);
     bool visited = false;
     {
         CPhotoTblCtrl::ChangeLock lock(m_table);
-        const short start = short(row + (m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
-                                                 m_table.RepeatState().m_nRepetitionCount > 1
-                                             ? 2
-                                             : 1));
+        const short start = short(
+            row + (m_table.StatisticsRowSetting() != statsNone && m_table.RepetitionCount() > 1 ? 2 : 1));
         for (const auto& node : m_table.Columns()) {
             auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
             if (!column || column->m_bDeleted || column->m_nTablePos < 1)
@@ -55,7 +53,7 @@ void CStandardBlankCorrections::ApplyBlankToFollowingRows(short row, BOOL withdr
         }
     }
     if (visited) {
-        m_table.EntryState().SetBlankSubtractionApplied(!withdraw);
+        m_table.SetBlankSubtractionApplied(!withdraw);
         m_table.Equations().Recalculate();
     }
     if (redraw)
@@ -72,8 +70,7 @@ void CStandardBlankCorrections::KeepBlankAverage(const QString& average)
         CCellData* cell = column->FindCell(average);
         const double mean = cell ? column->GetCellValue(average, nullptr) : kInvalidValue;
         if (cell && isValidValue(mean))
-            column->SetBlankCellValue(cell->m_nArrayPos,
-                                      FormatNumber(mean, m_table.EntryState().m_nDigitFormat), mean);
+            column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(mean, m_table.DigitFormat()), mean);
     }
 }
 
@@ -105,7 +102,7 @@ void CStandardBlankCorrections::RestoreAfterLoad()
                 const double value = column->GetCellValue(sample, excluded ? nullptr : &blank);
                 if (isValidValue(value))
                     m_table.View().SetCellText(r, column->m_nTablePos,
-                                               FormatNumber(value, m_table.EntryState().m_nDigitFormat));
+                                               FormatNumber(value, m_table.DigitFormat()));
                 corrected = true;
             }
         }
@@ -134,13 +131,12 @@ void CStandardBlankCorrections::applyPending()
     if (blank.isEmpty() || m_table.Model().IsSampleIdExcludeBitOn(blank) != 1)
         return;
     RecomputeSampleReadings(blank, TRUE, TRUE);
-    m_table.EntryState().SetBlankSubtractionApplied(FALSE);
+    m_table.SetBlankSubtractionApplied(FALSE);
 }
 
 void CStandardBlankCorrections::ReapplyRestored(const QString& sampleId, short row, bool blank, bool spread)
 {
-    const bool statisticsRows = m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
-                                m_table.RepeatState().m_nRepetitionCount > 1;
+    const bool statisticsRows = m_table.StatisticsRowSetting() != statsNone && m_table.RepetitionCount() > 1;
     short blankRow = -1;
     QString blankId;
     if (blank && !statisticsRows) {

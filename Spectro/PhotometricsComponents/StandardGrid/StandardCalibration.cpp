@@ -48,7 +48,7 @@ BOOL CStandardCalibration::IsSinglePointCalibration() const
     if (model.Calibration().m_nCalibrationType == kKFactor ||
         model.Calibration().m_nCalibrationType == kRawData)
         return FALSE;
-    const QString curveName = m_table.EntryState().GetCurveColumnName();
+    const QString curveName = m_table.CurveColumnName();
     const CColumnNode* curve = curveName.isEmpty() ? nullptr : model.FindColumnByName(curveName, FALSE);
     const CTableCalibrationData* record = curve ? curveKindRecord(m_table.Columns(), *curve) : nullptr;
     return record && record->m_nCalibrationType == kSinglePoint;
@@ -58,8 +58,7 @@ BOOL CStandardCalibration::GetSinglePointConc(double& concentration) const
 {
     if (!IsSinglePointCalibration())
         return FALSE;
-    const CColumnNode* curve =
-        m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = m_table.Model().FindColumnByName(m_table.CurveColumnName(), FALSE);
     const CTableCalibrationData* record = curveKindRecord(m_table.Columns(), *curve);
     if (!record)
         return FALSE;
@@ -71,7 +70,7 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
 {
     CStandardGridCtrl& t = m_table;
     try {
-        const bool hadCurve = !t.EntryState().GetCurveColumnName().isEmpty();
+        const bool hadCurve = !t.CurveColumnName().isEmpty();
         if (hadCurve && record.m_nFlag == 0)
             return TRUE;
         const bool update = hadCurve;
@@ -89,7 +88,7 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
             if (type == kKFactor && update)
                 t.History().ReportCalibrationChanges(record, earlier);
             PhotoTbl::CopyCalibrationData(t, record);
-            t.EntryState().SetCurveColumnName(curve);
+            t.SetCurveColumnName(curve);
             if (!update)
                 t.History().Send(historyAdded, QStringLiteral("Curve Parameters to "), curve);
             t.Storage().SetCalibrationDataFlag(TRUE);
@@ -118,7 +117,7 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
             changed = true;
         }
         PhotoTbl::CopyCalibrationData(t, record);
-        t.EntryState().SetCurveColumnName(curve);
+        t.SetCurveColumnName(curve);
         if (changed) {
             emit t.AddedCalCurveParams(curve);
             t.tableModified();
@@ -129,19 +128,19 @@ BOOL CStandardCalibration::SetCalibrationParameters(const CTableCalibrationData&
         t.Storage().SetCalibrationDataFlag(TRUE);
         if (update && type == kSinglePoint && t.Grid()) {
             const short concPos = t.Model().GetConcColumnTblPos();
-            const QString conc = FormatNumber(record.m_dSinglePointConc, t.EntryState().m_nDigitFormat);
+            const QString conc = FormatNumber(record.m_dSinglePointConc, t.DigitFormat());
             for (ROWCOL r = 1; concPos >= 1 && r <= t.Grid()->GetRowCount(); ++r)
                 t.View().SetCellText(short(r), concPos, conc);
             t.Automation().SetAutoFillSelected(FALSE);
         }
-        if (update && !t.EntryState().m_bHaveMeasurement) {
+        if (update && !t.HaveMeasurementFlag()) {
             const bool points = [](int k) { return k == kMultiPoint || k == kSinglePoint; }(oldType);
             if (points && oldType == kSinglePoint && type == kMultiPoint) {
-                t.EntryState().m_bRecalibrationPending = FALSE;
+                t.SetRecalibrationPending(FALSE);
                 t.OwnAutomation().ClearAllData(FALSE);
             } else if (points && oldType == kMultiPoint && type == kSinglePoint) {
                 t.OwnAutomation().ClearAllData(FALSE);
-                t.EntryState().m_bRecalibrationPending = TRUE;
+                t.SetRecalibrationPending(TRUE);
             }
         }
         Recalculate();
@@ -159,9 +158,9 @@ void CStandardCalibration::FillSinglePointConc(CColumnNode& column, const QStrin
 {
     // Every standard of a single-point calibration has its one concentration; a standard read
     // right after a blank's repeats keeps the concentration of that row.
-    QString text = FormatNumber(single, m_table.EntryState().m_nDigitFormat);
+    QString text = FormatNumber(single, m_table.DigitFormat());
     double value = single;
-    if (m_table.EntryState().m_nDataAcquireMode == 1 && row > 1 &&
+    if (m_table.DataAcquireMode() == 1 && row > 1 &&
         m_table.SampleRows().GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
         column.GetCellText(short(row - 1), text);
         if (!ParseNumber(text, value))
@@ -184,7 +183,7 @@ void CStandardCalibration::Recalculate()
         const CPhotoTblCtrl::ChangeLock lock(m_table);
         CalculateAllEquationCols(TRUE);
     }
-    if (m_table.EntryState().GetEventFlag())
+    if (m_table.EventFlag())
         emit m_table.RecalibratedTable();
 }
 
@@ -197,7 +196,7 @@ void CStandardCalibration::SendExcludedSampleIDToClient(const QString& sampleId,
 void CStandardCalibration::ShowFactors(const QString& name, short row)
 {
     const QString suffix = name.section(QLatin1Char('-'), 1);
-    if (m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
+    if (m_table.StatisticsRowSetting() != statsNone &&
         (suffix == QLatin1String("SD") || suffix == QLatin1String("SEM")))
         return;
     for (const auto& node : m_table.Columns()) {
@@ -264,7 +263,7 @@ void CStandardCalibration::RestoreFactorReadStatus()
         const QString id = m_table.View().SampleIdAtRow(int(r));
         if (id.isEmpty())
             continue;
-        const BOOL locked = m_table.EntryState().IsGLPConfigured() && ids->GetCellReadStatus(id);
+        const BOOL locked = m_table.IsGLPConfigured() && ids->GetCellReadStatus(id);
         for (const auto& c : m_table.Columns())
             if (!c->m_bDeleted && (c->m_nColumnType == colFactor || c->m_nColumnKind == kWeightFactorKind) &&
                 c->FindCell(id))

@@ -42,7 +42,7 @@ void CStandardCellEdits::Store(CColumnNode& column, short row, const QString& te
         storeTyped(column, row, text, &CStandardCellEdits::storeFactor);
         break;
     case colWavelength:
-        if (m_table.EntryState().m_nDataAcquireMode == 0) {
+        if (m_table.DataAcquireMode() == 0) {
             storeTyped(column, row, text, &CStandardCellEdits::storeReading);
             break;
         }
@@ -62,8 +62,7 @@ bool CStandardCellEdits::IsStatisticsRow(const QString& sampleId, short row) con
     const short type = m_table.SampleRows().GetSampleIDType(row);
     if (type == sampleStdDev || type == sampleStdErr)
         return true;
-    if (m_table.RepeatState().GetStatisticsRowSetting() == statsNone ||
-        !sampleId.contains(tableString(IDS_REPEAT_SEPARATOR)))
+    if (m_table.StatisticsRowSetting() == statsNone || !sampleId.contains(tableString(IDS_REPEAT_SEPARATOR)))
         return false;
     const QString suffix = sampleId.section(tableString(IDS_REPEAT_SEPARATOR), 1);
     return suffix.compare(tableString(IDS_SD_SUFFIX), Qt::CaseInsensitive) == 0 ||
@@ -93,7 +92,7 @@ void CStandardCellEdits::storeTyped(CColumnNode& column, short row, const QStrin
 void CStandardCellEdits::resendCurvePoint(const QString& sample, short row)
 {
     // The curve's point of a read standard carries its concentration: the host takes it again.
-    const QString curve = m_table.EntryState().GetCurveColumnName();
+    const QString curve = m_table.CurveColumnName();
     const CColumnNode* column = curve.isEmpty() ? nullptr : m_table.Model().FindColumnByName(curve, FALSE);
     if (!column || column->m_nTablePos < 1 || !m_table.Grid())
         return;
@@ -175,7 +174,7 @@ bool CStandardCellEdits::parseEdit(const QString& text, QString& shown, double& 
     value = kInvalidValue;
     if (!text.isEmpty() && !ParseNumber(text, value))
         return false;
-    shown = text.isEmpty() ? text : FormatNumber(value, m_table.EntryState().m_nDigitFormat);
+    shown = text.isEmpty() ? text : FormatNumber(value, m_table.DigitFormat());
     return true;
 }
 
@@ -191,7 +190,7 @@ bool CStandardCellEdits::parseCellEdit(CColumnNode& column, short row, const QSt
 void CStandardCellEdits::copyToRepeatRows(short col, short row, const QString& shown, bool concentration)
 {
     // The repeat rows take the value through this same edit; they copy nothing further.
-    if (m_copyingToRepeats || m_table.RepeatState().m_nRepetitionCount < 2 ||
+    if (m_copyingToRepeats || m_table.RepetitionCount() < 2 ||
         !m_table.RepeatRows().HasAllWavelengthReadings(row))
         return;
     const QScopedValueRollback<bool> copying(m_copyingToRepeats, true);
@@ -227,7 +226,7 @@ void CStandardCellEdits::storeConc(CConcColNode& conc, const QString& sample, sh
     const bool changed = before != shown;
     if (changed && !before.isEmpty())
         m_table.History().SendCellChange(historyModified, false, sample, conc.m_strName, before, shown);
-    if (cell && value != old && m_table.RepeatState().m_nRepetitionCount > 1 && !m_copyingToRepeats &&
+    if (cell && value != old && m_table.RepetitionCount() > 1 && !m_copyingToRepeats &&
         m_table.RepeatRows().HasAllWavelengthReadings(row)) {
         copyToRepeatRows(conc.m_nTablePos, row, shown, true);
         return;
@@ -278,7 +277,7 @@ void CStandardCellEdits::storeReading(CWavelengthColNode& wavelength, const QStr
     wavelength.SetCellValueAtPos(row, shown, value, nullptr);
     m_table.View().SetCellText(row, wavelength.m_nTablePos, shown);
     m_table.tableModified();
-    const auto repeats = m_table.RepeatState().m_nRepetitionCount;
+    const auto repeats = m_table.RepetitionCount();
     if (!before.isEmpty() && before != shown) {
         m_table.History().SendCellChange(historyModified, false, sample, wavelength.m_strName, before, shown);
         if (repeats <= 1)

@@ -27,9 +27,9 @@ BOOL CStandardColumnPlacement::CreateDefaultColumns()
         factor->m_nColumnKind = kWeightFactorKind;
     HideColumnByName(m_standards.Automation().GetDateColName());
     HideColumnByName(m_standards.Automation().GetTimeColName());
-    m_standards.EntryState().m_bTableEmpty = TRUE;
-    m_standards.EntryState().m_bHasRowData = FALSE;
-    m_standards.EntryState().m_bHaveMeasurement = FALSE;
+    m_standards.SetTableEmpty(TRUE);
+    m_standards.SetHasRowData(FALSE);
+    m_standards.SetHaveMeasurementFlag(FALSE);
     m_standards.m_bRenaming = FALSE;
     return ok;
 }
@@ -71,7 +71,7 @@ int CStandardColumnPlacement::GetColumnInsertPosition(int kind, int freeColumn)
 void CStandardColumnPlacement::UpdateColumnsToDigitFormat(int places)
 {
     try {
-        m_standards.EntryState().m_nDigitFormat = places;
+        m_standards.SetDigitFormatValue(places);
         for (const auto& column : m_standards.Columns()) {
             if (column->IsPurged())
                 continue;
@@ -84,7 +84,7 @@ void CStandardColumnPlacement::UpdateColumnsToDigitFormat(int places)
             if (blanks)
                 column->SetBlankSampleIDs(m_standards.Blanks().BlankManager().ExcludedBlanks());
             column->SetDigitFormat(m_standards.View(), places,
-                                   blanks ? TRUE : m_standards.EntryState().IsBlankSubtractionApplied());
+                                   blanks ? TRUE : m_standards.IsBlankSubtractionApplied());
         }
         m_standards.BlankCorrections().SchedulePendingCheck();
         m_standards.MarkModified();

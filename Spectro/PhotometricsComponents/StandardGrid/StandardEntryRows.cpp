@@ -44,7 +44,7 @@ bool CStandardEntryRows::isRowComplete(short row, const QStringList& equationCol
 {
     if (!m_table.RepeatRows().HasAllWavelengthReadings(row))
         return false;
-    if (m_table.RepeatState().m_nRepetitionCount > 1 || m_table.Equations().IsBlankRow(row))
+    if (m_table.RepetitionCount() > 1 || m_table.Equations().IsBlankRow(row))
         return true;
     for (const QString& name : equationColumns)
         if (const short col = m_table.Model().GetColumnTblPos(name);
@@ -61,10 +61,9 @@ void CStandardEntryRows::UpdateEntryState(BOOL fromStart)
     const QStringList equations = equationColumnNames();
     // Once read, a row under automatic IDs or repeats keeps its name: the IDs that follow it and
     // its repeat rows are derived from it.
-    const bool lockIds =
-        m_table.RepeatState().m_nRepetitionCount > 1 || m_table.RowOperations().IsAutoFillSelected();
+    const bool lockIds = m_table.RepetitionCount() > 1 || m_table.RowOperations().IsAutoFillSelected();
     const short rows = short(m_table.Grid()->GetRowCount());
-    short last = fromStart ? short(0) : std::clamp<short>(m_table.RepeatState().m_nCurrentEntryRow, 0, rows);
+    short last = fromStart ? short(0) : std::clamp<short>(m_table.CurrentEntryRow(), 0, rows);
     for (short r = short(last + 1); r <= rows; ++r) {
         if (m_table.View().SampleIdAtRow(r).isEmpty() || !isRowComplete(r, equations))
             break;
@@ -72,9 +71,9 @@ void CStandardEntryRows::UpdateEntryState(BOOL fromStart)
             m_table.View().MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
         last = r;
     }
-    m_table.RepeatState().m_nCurrentEntryRow = last;
-    m_table.RepeatState().SetRepeatState(short(last + 1));
-    if (fromStart && m_table.EntryState().m_nDataAcquireMode == 1) {
+    m_table.SetCurrentEntryRow(last);
+    m_table.SetSampleSequencePosition(short(last + 1));
+    if (fromStart && m_table.DataAcquireMode() == 1) {
         if (last < 1) {
             ids->SetCurrentSample(nullptr, 1);
         } else {
@@ -130,7 +129,7 @@ void CStandardEntryRows::openTemplateRows()
         if (const short row = m_table.Model().GetSampleIDCurrentTblPos(id); conc && row >= 1)
             m_table.View().MakeCellEditable(*conc, row, conc->m_nTablePos, FALSE);
     }
-    m_table.EntryState().m_bHasRowData = !names.isEmpty();
+    m_table.SetHasRowData(!names.isEmpty());
 }
 
 void CStandardEntryRows::InitEntryState()
@@ -138,22 +137,22 @@ void CStandardEntryRows::InitEntryState()
     CSampleIDColNode* ids = m_table.sampleIdColumn();
     if (ids && m_table.Grid()) {
         const CPhotoTblCtrl::ChangeLock lock(m_table);
-        switch (m_table.SaveState().GetTemplateMode()) {
+        switch (m_table.TemplateMode()) {
         case 0:
-            if (m_table.RepeatState().m_nRepetitionCount > 1)
+            if (m_table.RepetitionCount() > 1)
                 m_table.RepeatRows().ClearRepeatData(FALSE);
             if (m_table.View().SampleIdAtRow(1).isEmpty()) {
-                m_table.RepeatState().m_nCurrentEntryRow = 0;
-                m_table.RepeatState().SetRepeatState(1);
-                m_table.EntryState().SetRecalibrationPending(FALSE);
+                m_table.SetCurrentEntryRow(0);
+                m_table.SetSampleSequencePosition(1);
+                m_table.SetRecalibrationPending(FALSE);
             } else {
-                m_table.EntryState().m_bHasRowData = TRUE;
+                m_table.SetHasRowData(TRUE);
             }
             restoreRowStates();
             m_table.Calibration().RestoreFactorReadStatus();
             m_table.BlankCorrections().RestoreAfterLoad();
             m_table.BlankCorrections().SchedulePendingCheck();
-            if (m_table.EntryState().m_nDataAcquireMode == 0) {
+            if (m_table.DataAcquireMode() == 0) {
                 // Typed tables read no next sample: row 1 keeps only its number.
                 const QString header = m_table.Grid()->GetValueRowCol(1, 0);
                 if (const qsizetype blank = header.indexOf(u' '); blank >= 0)
@@ -162,13 +161,13 @@ void CStandardEntryRows::InitEntryState()
             m_table.View().StoreColumnLayout();
             break;
         case 2:
-            m_table.EntryState().m_bHaveMeasurement = FALSE;
-            m_table.EntryState().SetRecalibrationPending(FALSE);
+            m_table.SetHaveMeasurementFlag(FALSE);
+            m_table.SetRecalibrationPending(FALSE);
             break;
         case 1:
             ids->ResetSettings();
-            m_table.RepeatState().SetRepeatState(1);
-            m_table.RepeatState().m_nCurrentEntryRow = 0;
+            m_table.SetSampleSequencePosition(1);
+            m_table.SetCurrentEntryRow(0);
             openTemplateRows();
             m_table.View().StoreColumnLayout();
             break;
@@ -176,15 +175,15 @@ void CStandardEntryRows::InitEntryState()
             break;
         }
     }
-    m_table.SaveState().m_nTemplateMode = -1;
+    m_table.SetTemplateMode(-1);
     UpdateEntryState(FALSE);
 }
 
 void CStandardEntryRows::AfterSampleIdEdit(const QString& name)
 {
     // A repeat row named while its standard is read belongs to the reading under way.
-    if (m_table.EntryState().m_nDataAcquireMode == 1 &&
-        !(m_table.RepeatState().m_nRepetitionCount > 1 && name.contains(tableString(IDS_REPEAT_SEPARATOR))))
+    if (m_table.DataAcquireMode() == 1 &&
+        !(m_table.RepetitionCount() > 1 && name.contains(tableString(IDS_REPEAT_SEPARATOR))))
         UpdateEntryState(TRUE);
 }
 

@@ -37,21 +37,21 @@ void CStandardGridAutomation::SetDefaultSampleIDName(const QString& name)
         const bool hasConc = !conc.isEmpty() && conc != InvalidText();
         if (hasConc || t.View().HasWavelengthReading(old)) {
             const short rows = t.View().GridRows();
-            if (rows == t.RepeatState().m_nCurrentEntryRow + 1)
+            if (rows == t.CurrentEntryRow() + 1)
                 t.RowSequence().AutoFillSampleIds(rows, FALSE);
             else
                 t.RowSequence().AutoFillSampleIds(std::max<short>(1, short(rows - 1)),
-                                                  t.RepeatState().m_nRepetitionCount > 1);
+                                                  t.RepetitionCount() > 1);
         } else if (row >= 1 && t.Grid()) {
             t.View().RenameSampleAtRow(row, old, name);
         }
     };
-    t.TakeNewStem(name, false, rename, [&] { return t.EntryState().m_nDataAcquireMode == 1; });
+    t.TakeNewStem(name, false, rename, [&] { return t.DataAcquireMode() == 1; });
 }
 
 QString CStandardGridAutomation::GetDataAcquiredSetting()
 {
-    return stdString(m_table.EntryState().m_nDataAcquireMode == 1 ? IDS_STD_INSTRUMENT : IDS_STD_USER_ENTRY);
+    return stdString(m_table.DataAcquireMode() == 1 ? IDS_STD_INSTRUMENT : IDS_STD_USER_ENTRY);
 }
 
 double CStandardGridAutomation::GetInitialFactorValue()
@@ -87,7 +87,7 @@ BOOL CStandardGridAutomation::HaveCalibrationData()
 
 void CStandardGridAutomation::SetInstrumentReadingMember(BOOL on)
 {
-    m_table.EntryState().SetInstrumentReading(on);
+    m_table.SetInstrumentReading(on);
     m_table.TitledRows().LockSampleIdsForReading(on, true);
     emit m_table.BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
     emit m_table.BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
@@ -95,7 +95,7 @@ void CStandardGridAutomation::SetInstrumentReadingMember(BOOL on)
 
 void CStandardGridAutomation::ClearTable()
 {
-    m_table.EntryState().m_bRecalibrationPending = FALSE;
+    m_table.SetRecalibrationPending(FALSE);
     m_table.TitledAutomation().ClearTable();
 }
 

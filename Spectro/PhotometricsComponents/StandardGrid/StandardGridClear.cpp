@@ -37,23 +37,23 @@ BOOL CStandardRowOperations::DeleteRowHelper(const QString& sampleId)
     if (m_table.Grid()->GetEntryRowCount() < 1)
         m_table.Grid()->SetEntryRowCount(1);
     // No read row left: the table has no measurement any more (and without rows no settings).
-    if (m_table.RepeatState().m_nCurrentEntryRow < 1) {
+    if (m_table.CurrentEntryRow() < 1) {
         if (m_table.View().SampleIdAtRow(1).isEmpty())
             ClearTableSettings(FALSE);
         else
             m_table.SetHaveMeasurement(FALSE);
     }
     // With repeats the row after the read ones starts the next standard: it gets its automatic ID.
-    if (const short next = short(m_table.RepeatState().m_nCurrentEntryRow + 1);
-        !m_table.Calibration().IsSinglePointCalibration() && m_table.RepeatState().m_nCurrentEntryRow >= 1 &&
-        m_table.RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
+    if (const short next = short(m_table.CurrentEntryRow() + 1);
+        !m_table.Calibration().IsSinglePointCalibration() && m_table.CurrentEntryRow() >= 1 &&
+        m_table.RepetitionCount() > 1 && IsAutoFillSelected() &&
         ROWCOL(next) <= m_table.Grid()->GetRowCount() && m_table.View().SampleIdAtRow(next).isEmpty())
         m_table.RowSequence().AutoFillSampleIds(next, TRUE);
     m_table.tableModified();
     m_table.Presentation().NotifyPagesChanged();
     // The row read next comes into view.
     const ROWCOL next =
-        std::min<ROWCOL>(ROWCOL(m_table.RepeatState().m_nCurrentEntryRow + 1), m_table.Grid()->GetRowCount());
+        std::min<ROWCOL>(ROWCOL(m_table.CurrentEntryRow() + 1), m_table.Grid()->GetRowCount());
     if (const QModelIndex at = m_table.Grid()->IndexOf(next, 1); at.isValid())
         m_table.Grid()->scrollTo(at);
     m_table.Grid()->Redraw();
@@ -73,7 +73,7 @@ BOOL CStandardRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, lo
     try {
         CStandardGridCtrl::ChangeLock lock(m_table);
         try {
-            if (m_table.RepeatState().m_nRepetitionCount > 1)
+            if (m_table.RepetitionCount() > 1)
                 deletion.DeleteRowsWithRepeats(ids);
             else
                 deletion.DeletePlainRows(ids);
@@ -105,8 +105,8 @@ void CStandardGridAutomation::ClearAllData(BOOL keepBlank)
     if (!m_table.sampleIdColumn() || !m_table.Grid())
         return;
     const CWaitCursor wait;
-    const BOOL events = m_table.EntryState().GetEventFlag();
-    m_table.EntryState().SetEventFlag(FALSE);
+    const BOOL events = m_table.EventFlag();
+    m_table.SetEventFlag(FALSE);
     bool any = false;
     {
         CStandardGridCtrl::ChangeLock lock(m_table);
@@ -128,7 +128,7 @@ void CStandardGridAutomation::ClearAllData(BOOL keepBlank)
         CStandardRowDeletion deletion(m_table, FALSE);
         deletion.DeletePlainRows(gone, true);
         deletion.RemoveGridRows();
-        if (m_table.RepeatState().m_nRepetitionCount > 1)
+        if (m_table.RepetitionCount() > 1)
             for (const auto& column : m_table.Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
@@ -144,7 +144,7 @@ void CStandardGridAutomation::ClearAllData(BOOL keepBlank)
         }
         m_table.Grid()->SetCurrentCell(1, 1);
     }
-    m_table.EntryState().SetEventFlag(events);
+    m_table.SetEventFlag(events);
     if (any)
         m_table.History().Send(historyClearedAll, QString(), tableString(IDS_ROW_DATA));
     m_table.Grid()->Redraw();

@@ -41,15 +41,14 @@ void CStandardEntryRows::MakeCellsEditable(const QString& sampleId, short row)
             locked = FALSE;
             break;
         case colConcentration:
-            locked = m_table.EntryState().m_nDataAcquireMode == 0 && derived;
+            locked = m_table.DataAcquireMode() == 0 && derived;
             if (double single = 0.0; m_table.Calibration().GetSinglePointConc(single)) {
                 m_table.Calibration().FillSinglePointConc(column, sampleId, row, single);
                 locked = TRUE;
             }
             break;
         case colWavelength:
-            locked = m_table.EntryState().m_nDataAcquireMode != 0 || type == sampleAverage ||
-                     type == sampleBlankAverage;
+            locked = m_table.DataAcquireMode() != 0 || type == sampleAverage || type == sampleBlankAverage;
             break;
         case colEquation:
             // A row whose data are not locked yet shows its value as soon as its operands have one.
@@ -86,7 +85,7 @@ BOOL CStandardCellEdits::ValidateTypedEntry(CColumnNode& column, short row, shor
         const QString id = autoFill && renaming ? AutoFillForm(text) : text;
         if (m_table.TitledRows().IsIdShownElsewhere(id, row)) {
             m_table.ShowTableMessage(IDS_STD_ID_IN_USE);
-            if (m_table.EntryState().m_nDataAcquireMode == 1)
+            if (m_table.DataAcquireMode() == 1)
                 m_table.RowSequence().FindNextRowToRead(TRUE);
             return FALSE;
         }
@@ -94,15 +93,14 @@ BOOL CStandardCellEdits::ValidateTypedEntry(CColumnNode& column, short row, shor
         return TRUE;
     }
     case colWavelength:
-        if (m_table.EntryState().m_nDataAcquireMode != 0)
+        if (m_table.DataAcquireMode() != 0)
             return TRUE;
-        if (m_table.RepeatState().m_nRepetitionCount > 1 &&
-            row > m_table.RepeatState().m_nCurrentEntryRow + 1) {
+        if (m_table.RepetitionCount() > 1 && row > m_table.CurrentEntryRow() + 1) {
             m_table.ShowTableMessage(IDS_STD_COMPLETE_PREVIOUS);
             return FALSE;
         }
         // A repeated standard's readings are averaged for its concentration: it comes first.
-        if (m_table.RepeatState().m_nRepetitionCount > 1 && !text.isEmpty()) {
+        if (m_table.RepetitionCount() > 1 && !text.isEmpty()) {
             const short concPos = m_table.Model().GetConcColumnTblPos();
             if (concPos >= 1 && m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos)).isEmpty()) {
                 m_table.ShowTableMessage(IDS_STD_ENTER_CONC);
@@ -151,7 +149,7 @@ void CStandardCellEdits::StoreSampleIdEdit(short row, const QString& text)
             AddSampleAtRow(name, row);
         }
         m_table.Model().PurgeDeletedSample(name);
-        m_table.EntryState().m_bTableEmpty = FALSE;
+        m_table.SetTableEmpty(FALSE);
         m_table.Presentation().NotifyPagesChanged();
         m_table.EntryRows().AfterSampleIdEdit(name);
         return;
@@ -168,7 +166,7 @@ void CStandardCellEdits::StoreSampleIdEdit(short row, const QString& text)
     // A complete row's new name does not restart the automatic IDs.
     if (m_table.RowOperations().IsAutoFillSelected() && !m_table.Equations().IsRowComplete(row))
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
-    m_table.EntryState().m_bTableEmpty = FALSE;
+    m_table.SetTableEmpty(FALSE);
     m_table.tableModified();
     m_table.EntryRows().AfterSampleIdEdit(name);
 }

@@ -59,7 +59,7 @@ BOOL CStandardCalibration::DoCustomEquation(CEquationColNode* column, double& va
     CTableEquations::GetEquationOperands(column->m_strFormula, operands);
     // The grid ends with its empty entry row; a single-point standard read once stands there.
     short last = short(m_table.Grid()->GetRowCount() - 1);
-    if (IsSinglePointCalibration() && m_table.RepeatState().m_nRepetitionCount <= 1)
+    if (IsSinglePointCalibration() && m_table.RepetitionCount() <= 1)
         ++last;
     int status = 1;
     for (short row = 1; row <= last; ++row) {
@@ -75,7 +75,7 @@ int CStandardCalibration::DoCustomEquation(CEquationColNode& column, short row, 
 {
     if (IsBlankRow(row))
         return -1;
-    if (m_table.RepeatState().m_nRepetitionCount >= 2 && !m_table.RepeatState().m_bAveraging)
+    if (m_table.RepetitionCount() >= 2 && !m_table.IsAveraging())
         return 1;
     QString text;
     double v = kInvalidValue;

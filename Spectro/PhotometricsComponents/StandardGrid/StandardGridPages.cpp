@@ -113,7 +113,7 @@ void CFactorPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 void CFactorPropPage::UpdateControls()
 {
     if (Table() && m_factor)
-        m_factor->setEnabled(!Table()->EntryState().IsInstrumentReading());
+        m_factor->setEnabled(!Table()->IsInstrumentReading());
 }
 
 bool CFactorPropPage::eventFilter(QObject* watched, QEvent* event)

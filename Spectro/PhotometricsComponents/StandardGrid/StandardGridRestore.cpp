@@ -43,7 +43,7 @@ void CStandardRowOperations::UnDeleteRowWithRepeats(short row, const QString& sa
         return;
     const CWaitCursor wait;
     const short type = m_table.Model().GetDeletedSampleIDType(sampleId);
-    if (m_table.RepeatState().m_nRepetitionCount < 2) {
+    if (m_table.RepetitionCount() < 2) {
         m_table.Undo().UnDeleteRowToTable(sampleId, row, -1);
         if (type == sampleBlank)
             emit m_table.UnDeletedBlank(sampleId, row);
@@ -83,7 +83,7 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
     if (row < 1)
         return;
     const short type = Automation().GetSampleType(sampleId);
-    const bool instrument = EntryState().m_nDataAcquireMode == 1;
+    const bool instrument = DataAcquireMode() == 1;
     for (const auto& node : Columns()) {
         CColumnNode& column = *node;
         const short pos = column.m_nTablePos;
@@ -109,8 +109,8 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
         }
         View().SetCellText(row, pos, text);
         double value = kInvalidValue;
-        if (column.m_strName.compare(EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0 &&
-            !isBlankType(type) && ParseNumber(text, value) && isValidValue(value))
+        if (column.m_strName.compare(CurveColumnName(), Qt::CaseInsensitive) == 0 && !isBlankType(type) &&
+            ParseNumber(text, value) && isValidValue(value))
             Equations().ComputeForCurve(sampleId, column.m_strName, row, value);
     }
     SampleRows().MakeCellsEditable(sampleId, row);

@@ -29,14 +29,14 @@ void CStandardCellEdits::AddSampleAtRow(const QString& name, short row)
 
 BOOL CStandardCellEdits::SetDataAcquireModeHelper(BOOL fromInstrument)
 {
-    if (m_table.EntryState().m_bHaveMeasurement)
+    if (m_table.HaveMeasurementFlag())
         return TRUE;
     CSampleIDColNode* ids = m_table.sampleIdColumn();
     if (!ids) {
         ReportTableFailure(QStringLiteral("StdCtl: SetDataAcquireModeHelper()."));
         return FALSE;
     }
-    m_table.EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    m_table.SetDataAcquireModeValue(fromInstrument ? 1 : 0);
     if (!fromInstrument && ids->m_nRepeatCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0) {

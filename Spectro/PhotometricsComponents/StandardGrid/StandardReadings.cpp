@@ -24,10 +24,10 @@ LONG CStandardReadings::Add(const QString& column, const QString& sampleId, cons
         return 1;
     const QString typeText = m_table.ExpandSampleTypeCode(sampleType);
     const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);
-    if (m_table.RepeatState().m_nRepetitionCount < 2) {
+    if (m_table.RepetitionCount() < 2) {
         if (enter(column, sampleId, typeText, x, y, time, date))
-            m_table.RepeatState().m_nCurrentEntryRow = std::max<short>(
-                m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
+            m_table.SetCurrentEntryRow(
+                std::max<short>(m_table.CurrentEntryRow(), m_table.TitledRows().RowOfSample(sampleId)));
         return 0;
     }
     const PhotoTbl::CTitledSampleRows::RepeatAverage repeat = m_table.TitledRows().EnterRepeatReading(
@@ -53,7 +53,7 @@ LONG CStandardReadings::Add(const QString& column, const QString& sampleId, cons
         if (m_table.Automation().IsDoingBlanks())
             m_table.BlankCorrections().KeepBlankAverage(average);
     }
-    if (m_table.RepeatState().IsStatisticsRowPending()) {
+    if (m_table.IsStatisticsRowPending()) {
         m_table.RepeatRows().WriteStatisticsRow(average);
         keepStatisticsRow(average);
     }
@@ -108,8 +108,7 @@ void CStandardReadings::keepAverageInColumns(const QString& average, short row)
         if (!isValidValue(held) &&
             ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)), shown) &&
             isValidValue(shown))
-            column->SetCellValueAtPos(row, FormatNumber(shown, m_table.EntryState().m_nDigitFormat), shown,
-                                      nullptr);
+            column->SetCellValueAtPos(row, FormatNumber(shown, m_table.DigitFormat()), shown, nullptr);
     }
 }
 
@@ -130,10 +129,9 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         // A new row's own type yields to the reading's.
         if (type.isEmpty() || !m_table.View().HasWavelengthReading(sampleId))
             type = typeText.isEmpty() ? type : typeText;
-        const bool blank =
-            type.compare(stdString(m_table.RepeatState().m_nRepetitionCount < 2 ? IDS_STD_TYPE_BLANK
+        const bool blank = type.compare(stdString(m_table.RepetitionCount() < 2 ? IDS_STD_TYPE_BLANK
                                                                                 : IDS_STD_TYPE_BLANK_REPEAT),
-                         Qt::CaseInsensitive) == 0;
+                                        Qt::CaseInsensitive) == 0;
 
         // The value: a spectrum evaluated as the column is set up, or the plain reading.
         double value = kInvalidValue;
@@ -178,17 +176,17 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
             m_table.Equations().ComputeForCurveAll(sampleId, columnName, row, value);
         m_table.SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
         m_table.Model().SetSampleType(sampleId, m_table.Words().GetSampleTypeFromText(type));
-        if (m_table.RepeatState().m_nRepetitionCount < 2) {
+        if (m_table.RepetitionCount() < 2) {
             m_table.Grid()->AcceptRowCountToken(row);
             if (m_table.RowOperations().IsAutoFillSelected() &&
                 m_table.RepeatRows().HasAllWavelengthReadings(row))
                 m_table.RowOperations().AutoFillNextSample(sampleId, row, FALSE);
         }
-        if (!blank && m_table.RepeatState().m_nRepetitionCount < 2 && m_table.EntryState().GetEventFlag())
+        if (!blank && m_table.RepetitionCount() < 2 && m_table.EventFlag())
             emit m_table.AddedInstrumentData(row, columnName, value);
         m_table.tableModified();
         m_table.Presentation().NotifyPagesChanged();
-        m_table.EntryState().m_bHasRowData = TRUE;
+        m_table.SetHasRowData(TRUE);
         m_table.EntryRows().UpdateEntryState(FALSE);
         return TRUE;
     } catch (const std::bad_alloc&) {

@@ -45,7 +45,7 @@ void CStandardRowDeletion::recordDeletedRow(const QString& id, short at, short u
 {
     m_gone.insert(ROWCOL(at));
     if (m_undo) {
-        m_table.EntryState().SetUndoPending(TRUE);
+        m_table.SetUndoPending(TRUE);
         m_table.Undo().RecordRowUndo(undoRow, 1, id);
         if (!blank)
             m_table.History().AddRowHistory(id, historyDeleted);
@@ -81,7 +81,7 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
         const QString base = CTableRepeatState::BaseSampleName(id);
         if (type == sampleRepeat || type == sampleStdDev || type == sampleStdErr ||
             type == sampleBlankRepeat) {
-            if (m_table.EntryState().m_nDataAcquireMode != 0 &&
+            if (m_table.DataAcquireMode() != 0 &&
                 m_table.Model().GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(base)) < 1) {
                 // A set the instrument has not finished goes as a whole; its readings start again.
                 const short first =
@@ -122,7 +122,7 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
             // Restoring the average puts its repeats back above the row recorded here.
             const short undoRow = rowOnceGoneRowsLeft(at);
             std::vector<short> repeats;
-            for (short r = above; r >= 1 && repeats.size() < size_t(m_table.RepeatState().m_nRepetitionCount);
+            for (short r = above; r >= 1 && repeats.size() < size_t(m_table.RepetitionCount());
                  r = nextStaying(r, -1)) {
                 const short t = m_table.SampleRows().GetSampleIDType(r);
                 if ((t != sampleRepeat && t != sampleBlankRepeat) ||

@@ -23,24 +23,24 @@ void CStandardRowSequence::AutoFillSampleIds(short row, BOOL withRepeats)
     CSampleIDColNode* ids = m_standards.sampleIdColumn();
     if (!ids || !ids->m_bAutoFill || !m_standards.Grid() || row < 1)
         return;
-    const int rowsPerStandard = m_standards.RepeatState().m_nRepetitionCount + 1 +
-                                (m_standards.RepeatState().GetStatisticsRowSetting() != statsNone ? 1 : 0);
-    if (withRepeats && !StartsStandard(m_standards.RepeatState().m_nCurrentEntryRow,
-                                       int(m_standards.Grid()->GetRowCount()), rowsPerStandard))
+    const int rowsPerStandard =
+        m_standards.RepetitionCount() + 1 + (m_standards.StatisticsRowSetting() != statsNone ? 1 : 0);
+    if (withRepeats && !StartsStandard(m_standards.CurrentEntryRow(), int(m_standards.Grid()->GetRowCount()),
+                                       rowsPerStandard))
         return;
     const auto inUse = [this](const QString& id) {
         return m_standards.Model().GetRowPosBySampleIdName(id) >= 1;
     };
     if (row == 1) {
-        if (m_standards.EntryState().m_bHaveMeasurement || !m_standards.View().SampleIdAtRow(1).isEmpty() ||
+        if (m_standards.HaveMeasurementFlag() || !m_standards.View().SampleIdAtRow(1).isEmpty() ||
             ids->m_strDefaultName.isEmpty())
             return;
         const QString first = FirstAutomaticId(ids->m_strDefaultName);
         m_standards.CellEdits().AddSampleAtRow(first, 1);
-        if (m_standards.EntryState().m_nDataAcquireMode == 1)
+        if (m_standards.DataAcquireMode() == 1)
             m_standards.RowOperations().SetForNextSampleToRead(QString());
         if (withRepeats)
-            m_standards.RepeatState().SetCurrentStem(first);
+            m_standards.SetCurrentRepeatStem(first);
         return;
     }
     if (!m_standards.View().SampleIdAtRow(row).isEmpty())
@@ -82,8 +82,7 @@ long CStandardRowSequence::UpdateFactorColumnsForRepeats(short row)
 BOOL CStandardRowSequence::AddSampleIdRow(const QString& sampleId)
 {
     CTblGrid* grid = m_standards.Grid();
-    if (sampleId.isEmpty() || m_standards.EntryState().IsTakeOverHeld() || !grid ||
-        m_standards.EntryState().m_bRecalibrationPending)
+    if (sampleId.isEmpty() || m_standards.IsTakeOverHeld() || !grid || m_standards.IsRecalibrationPending())
         return FALSE;
     if (m_standards.Model().GetRowPosBySampleIdName(sampleId) >= 1)
         return FALSE;

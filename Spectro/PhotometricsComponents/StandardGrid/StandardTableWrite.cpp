@@ -22,14 +22,14 @@ QStringList gridSampleIds(CStandardGridCtrl& table)
 CStandardTableWrite::CStandardTableWrite(CStandardGridCtrl& table)
     : m_table(table), m_ids(gridSampleIds(table)), m_positions(table.Columns(), m_ids),
       m_entryRows(table.Grid() ? table.Grid()->GetEntryRowCount() : short(0)),
-      m_currentEntryRow(table.RepeatState().m_nCurrentEntryRow)
+      m_currentEntryRow(table.CurrentEntryRow())
 {
 }
 
 CStandardTableWrite::~CStandardTableWrite()
 {
     m_table.TitledRows().RestoreAfterWrite(m_ids, m_positions, m_prepared, m_entryRows);
-    m_table.RepeatState().m_nCurrentEntryRow = m_currentEntryRow;
+    m_table.SetCurrentEntryRow(m_currentEntryRow);
     m_table.Automation().CheckForCompletedSamples(FALSE);
 }
 
@@ -56,7 +56,7 @@ void CStandardTableWrite::reduceTemplate()
     const bool singlePoint = m_table.Calibration().IsSinglePointCalibration();
     const short gridRows = m_table.View().GridRows();
     short rows = gridRows;
-    if (m_table.RepeatState().m_nRepetitionCount > 1) {
+    if (m_table.RepetitionCount() > 1) {
         if (singlePoint) {
             m_table.Storage().DeleteSinglePtSampleDuplicatesFromTemplateFile(m_ids);
         } else {
@@ -81,15 +81,14 @@ void CStandardTableWrite::reduceTemplate()
 
 HRESULT CStandardTableWrite::Write(IStorage* storage)
 {
-    const int kind =
-        m_table.SaveState().m_bSaveAsTemplate ? (m_table.SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
+    const int kind = m_table.IsSaveAsTemplate() ? (m_table.IsSaveSampleIds() ? 1 : 2) : 0;
     const int count = int(m_ids.size());
     if (kind == 1) {
         reduceTemplate();
-    } else if (kind == 0 && m_table.EntryState().CheckCompletedSamples()) {
+    } else if (kind == 0 && m_table.ChecksCompletedSamples()) {
         int kept = 0;
         HRESULT result = S_OK;
-        const BOOL drop = m_table.RepeatState().m_nRepetitionCount < 2
+        const BOOL drop = m_table.RepetitionCount() < 2
                               ? confirmUnreadTail(kept, result)
                               : m_table.Storage().ConfirmUnmeasuredSamples(count, kept, m_ids, result);
         if (result == E_ABORT)
@@ -108,7 +107,7 @@ HRESULT CStandardTableWrite::Write(IStorage* storage)
     } else if (kind == 2) {
         if (m_table.Grid())
             m_table.Grid()->SetEntryRowCount(1);
-        m_table.RepeatState().m_nCurrentEntryRow = 1;
+        m_table.SetCurrentEntryRow(1);
     }
     return m_table.Storage().WriteToStg(storage);
 }

@@ -43,12 +43,12 @@ void CEquationEvaluation::Recalculate()
         if (statistics)
             m_table.StatisticsRows().RefreshStatisticsInputs(TRUE);
         // With repeats the equations stand on the averages.
-        if (m_table.RepeatState().m_nRepetitionCount > 1) {
+        if (m_table.RepetitionCount() > 1) {
             CalculateAllAvgEquationCols(TRUE);
             if (statistics) {
-                m_table.RepeatState().SetAveragingFlag(TRUE);
+                m_table.SetAveraging(TRUE);
                 CalculateColumns(TRUE, true);
-                m_table.RepeatState().SetAveragingFlag(FALSE);
+                m_table.SetAveraging(FALSE);
             }
         } else {
             CalculateAllEquationCols(TRUE);
@@ -56,7 +56,7 @@ void CEquationEvaluation::Recalculate()
     }
     m_recalculating = false;
     // Clearing the rows tells the host once, at its end.
-    if (m_table.EntryState().GetEventFlag() && !m_table.IsClearingRows())
+    if (m_table.EventFlag() && !m_table.IsClearingRows())
         emit m_table.RecalibratedTable();
 }
 
@@ -88,7 +88,7 @@ int CEquationEvaluation::DoCustomEquation(CEquationColNode& column, short row, d
         if (IsBlankRow(row))
             return -1;
         // With repeats the averages carry the equations.
-        if (m_table.RepeatState().m_nRepetitionCount > 1 && !m_table.RepeatState().m_bAveraging)
+        if (m_table.RepetitionCount() > 1 && !m_table.IsAveraging())
             return 1;
         QString text;
         double v = kInvalidValue;
@@ -120,7 +120,7 @@ int CEquationEvaluation::DoCustomEquation(CEquationColNode& column, short row, d
             if (column.m_strFormula.isEmpty() || column.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
                 return 0;
             const bool wavelengths = HasWavelengthColumns(m_table.Model());
-            const bool readings = m_table.EntryState().m_nDataAcquireMode != 0 || wavelengths;
+            const bool readings = m_table.DataAcquireMode() != 0 || wavelengths;
             if ((m_table.Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType ||
                  wavelengths) &&
                 skippedByFormula(m_table.SampleRows().GetSampleIDType(row), readings))
@@ -157,7 +157,7 @@ BOOL CEquationEvaluation::DoCustomEquation(CEquationColNode* column, double& val
         QStringList operands;
         CTableEquations::GetEquationOperands(column->m_strFormula, operands);
         const bool wavelengths = HasWavelengthColumns(m_table.Model());
-        const bool readings = m_table.EntryState().m_nDataAcquireMode != 0 || wavelengths;
+        const bool readings = m_table.DataAcquireMode() != 0 || wavelengths;
         const bool byType =
             m_table.Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType ||
             wavelengths;
@@ -245,8 +245,8 @@ void CEquationEvaluation::CalculateColumns(BOOL write, bool statisticsOnly)
 
 bool CEquationEvaluation::repeatReady(const CEquationColNode& column, short row)
 {
-    if (m_table.RepeatState().m_nCurrentRepeat != m_table.RepeatState().m_nRepetitionCount ||
-        column.m_strFormula.isEmpty() || column.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
+    if (m_table.CurrentRepeat() != m_table.RepetitionCount() || column.m_strFormula.isEmpty() ||
+        column.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
         return false;
     QStringList operands;
     CTableEquations::GetEquationOperands(column.m_strFormula, operands);
@@ -257,18 +257,17 @@ void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QStri
                                           double value)
 {
     try {
-        const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
+        const bool repeats = m_table.RepetitionCount() > 1;
         const bool measured = m_table.RepeatRows().HasAllWavelengthReadings(row);
-        const bool lastRepeatIn =
-            measured && m_table.RepeatState().m_nCurrentRepeat == m_table.RepeatState().m_nRepetitionCount;
-        const QString curve = m_table.EntryState().GetCurveColumnName();
+        const bool lastRepeatIn = measured && m_table.CurrentRepeat() == m_table.RepetitionCount();
+        const QString curve = m_table.CurveColumnName();
         const CColumnNode* curveColumn =
             curve.isEmpty() ? nullptr : m_table.Model().FindColumnByName(curve, FALSE);
         const bool inCurve = curveColumn && columnName.compare(curve, Qt::CaseInsensitive) == 0;
         if (curveColumn && (inCurve || m_table.Model().Calibration().m_nCalibrationType ==
                                            CTableCalibrationData::kRawDataType)) {
             if (repeats) {
-                m_table.RepeatState().SetAverageDue(lastRepeatIn);
+                m_table.SetAverageDue(lastRepeatIn);
             } else if (inCurve) {
                 SendCalCurveDataEvent(sampleName, curve, value);
             } else if (curveColumn->m_nColumnType != colEquation) {
@@ -278,7 +277,7 @@ void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QStri
                     SendCalCurveDataEvent(sampleName, curve, own);
             }
         }
-        const BOOL acceptMarker = m_table.EntryState().m_nDataAcquireMode != 0;
+        const BOOL acceptMarker = m_table.DataAcquireMode() != 0;
         bool first = true;
         for (const auto& c : m_table.Columns()) {
             auto* column = dynamic_cast<CEquationColNode*>(c.get());
@@ -287,14 +286,14 @@ void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QStri
             const short kind = column->m_nColumnKind;
             if (kind == CUnknownGridCtrl::kindDataSetCalc || kind == CUnknownGridCtrl::kindStatisticsCol) {
                 if (repeats && lastRepeatIn)
-                    m_table.RepeatState().SetAverageDue(TRUE);
+                    m_table.SetAverageDue(TRUE);
                 continue;
             }
             if (repeats) {
                 // The first column decides; a later one can only complete the sequence.
                 const bool ready = measured && repeatReady(*column, row);
                 if (first || ready)
-                    m_table.RepeatState().SetAverageDue(ready);
+                    m_table.SetAverageDue(ready);
                 first = false;
                 continue;
             }
@@ -307,7 +306,7 @@ void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QStri
             if (!HasValidCell(column->m_strName, row, acceptMarker))
                 continue;
             if (!blankRow) {
-                if (m_table.EntryState().GetEventFlag())
+                if (m_table.EventFlag())
                     emit m_table.EquationData(m_table.Model().GetSampleIDCurrentTblPos(sampleName),
                                               column->m_strName, computed, sampleName);
                 if (column->m_strName.compare(curve, Qt::CaseInsensitive) == 0)
@@ -315,7 +314,7 @@ void CEquationEvaluation::ComputeForCurve(const QString& sampleName, const QStri
             }
             m_table.MarkModified();
             m_table.Presentation().NotifyPagesChanged();
-            m_table.EntryState().m_bHasRowData = TRUE;
+            m_table.SetHasRowData(TRUE);
         }
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: ComputeForCurve()."));
@@ -330,9 +329,8 @@ bool CEquationEvaluation::IsBlankRow(int row)
 {
     if (!m_table.Blanks().BlankManager().HasPendingBlanks())
         return false;
-    const QString name =
-        BlankNameOf(m_table.View().SampleIdAtRow(short(row)), m_table.RepeatState().m_nRepetitionCount,
-                    m_table.Blanks().BlankManager());
+    const QString name = BlankNameOf(m_table.View().SampleIdAtRow(short(row)), m_table.RepetitionCount(),
+                                     m_table.Blanks().BlankManager());
     return !name.isEmpty() && m_table.Blanks().BlankManager().IsPendingBlank(&name);
 }
 
@@ -344,7 +342,7 @@ BOOL CEquationEvaluation::IsRowComplete(short row)
     bool hasWavelength = false;
     for (const auto& c : m_table.Columns())
         hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
-    const bool fixedCellsCount = m_table.EntryState().GetDataAcquireMode() == 1 || hasWavelength;
+    const bool fixedCellsCount = m_table.DataAcquireMode() == 1 || hasWavelength;
     for (const auto& c : m_table.Columns()) {
         if (c->m_bDeleted || c->m_nTablePos < 1)
             continue;
@@ -373,18 +371,18 @@ BOOL CEquationEvaluation::IsRowComplete(short row)
 void CEquationEvaluation::EndPendingRecalculation(short row)
 {
     if (!m_table.Placement().HasStatisticsColumns()) {
-        m_table.EntryState().SetRecalculationPending(FALSE);
+        m_table.SetRecalculationPending(FALSE);
         return;
     }
     if (row < 1)
         return;
     short statisticsRows = 0;
-    for (short r = 1; r < m_table.RepeatState().m_nCurrentEntryRow; ++r) {
+    for (short r = 1; r < m_table.CurrentEntryRow(); ++r) {
         const short type = m_table.SampleRows().GetSampleIDType(r);
         statisticsRows += type == CUnknownGridCtrl::kMeanRowType || type == CUnknownGridCtrl::kSDRowType;
     }
-    if (row + statisticsRows == m_table.RepeatState().m_nCurrentEntryRow)
-        m_table.EntryState().SetRecalculationPending(FALSE);
+    if (row + statisticsRows == m_table.CurrentEntryRow())
+        m_table.SetRecalculationPending(FALSE);
 }
 
 // ---- the host's settings ----
@@ -392,7 +390,7 @@ void CEquationEvaluation::EndPendingRecalculation(short row)
 BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& record)
 {
     try {
-        const bool hadCurve = !m_table.EntryState().GetCurveColumnName().isEmpty();
+        const bool hadCurve = !m_table.CurveColumnName().isEmpty();
         const bool changed = record.m_nFlag != 0;
         if (!changed && hadCurve)
             return TRUE;
@@ -401,16 +399,16 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
         const QString curve = CurveColumnOfRecord(m_table.Model(), record);
         m_table.Placement().UpdateConcColWithMeasurementUnits(record.m_strUnits);
         if (type == CTableCalibrationData::kRawDataType) {
-            const QString oldCurve = m_table.EntryState().GetCurveColumnName();
+            const QString oldCurve = m_table.CurveColumnName();
             CopyCalibrationData(m_table, record);
             m_table.Placement().HideColumnByName(m_table.Automation().GetConcColName());
             // An equation that was the curve goes, unless readings already stand on it.
             const CColumnNode* old =
                 oldCurve.isEmpty() ? nullptr : m_table.Model().FindColumnByName(oldCurve, FALSE);
-            if (old && old->m_nColumnType == colEquation && !m_table.EntryState().m_bHaveMeasurement &&
+            if (old && old->m_nColumnType == colEquation && !m_table.HaveMeasurementFlag() &&
                 oldCurve.compare(record.m_strName, Qt::CaseInsensitive) != 0)
                 m_table.Placement().DeleteColumnByName(oldCurve);
-            m_table.EntryState().SetCurveColumnName(record.m_strName);
+            m_table.SetCurveColumnName(record.m_strName);
             m_table.MarkModified();
             if (changed && hadCurve)
                 m_table.History().Send(historyModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
@@ -434,7 +432,7 @@ BOOL CEquationEvaluation::SetCalibrationParameters(const CTableCalibrationData& 
                                                                unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
         // The table keeps the record's type and curve settings whatever the type.
         CopyCalibrationData(m_table, record);
-        m_table.EntryState().SetCurveColumnName(curve);
+        m_table.SetCurveColumnName(curve);
         m_table.Storage().SetCalibrationDataFlag(TRUE);
         BOOL accepted = TRUE;
         if (CColumnNode* column = m_table.Model().FindColumnByName(curve, FALSE))

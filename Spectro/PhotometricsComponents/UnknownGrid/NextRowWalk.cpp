@@ -18,7 +18,7 @@ bool CNextRowWalk::rowStopsWalk(short row, bool hasWavelength, const QStringList
     if (hasWavelength && !m_unknown.RepeatRows().HasAllWavelengthReadings(row))
         return true;
     // Without wavelength readings to wait for, a row is done once its equations have values.
-    return m_unknown.RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty() &&
+    return m_unknown.RepetitionCount() <= 1 && !equations.isEmpty() &&
            m_unknown.SampleRows().GetSampleIDType(row) != sampleBlank &&
            !m_unknown.OperandsValid(equations, row, TRUE);
 }
@@ -37,7 +37,7 @@ short CNextRowWalk::resumeRow(const QList<int>& columns, bool lockIds, bool equa
 {
     // A row's equations may rest on other rows (statistics) and on values the grid does not show.
     if (equationsDecide || !m_memo.valid || m_memo.columns != columns ||
-        m_memo.repetitions != m_unknown.RepeatState().m_nRepetitionCount || m_memo.lockIds != lockIds ||
+        m_memo.repetitions != m_unknown.RepetitionCount() || m_memo.lockIds != lockIds ||
         m_memo.meanRows != m_unknown.Model().SampleTypeChanges(CUnknownGridCtrl::kMeanRowType) ||
         m_memo.sdRows != m_unknown.Model().SampleTypeChanges(CUnknownGridCtrl::kSDRowType))
         return 0;
@@ -57,13 +57,12 @@ short CNextRowWalk::Walk(bool fromStart)
         if (column->m_nColumnType == colEquation)
             equations << column->m_strName;
     }
-    const bool lockIds =
-        m_unknown.RepeatState().m_nRepetitionCount > 1 || m_unknown.RowOperations().IsAutoFillSelected();
-    const bool equationsDecide = m_unknown.RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty();
+    const bool lockIds = m_unknown.RepetitionCount() > 1 || m_unknown.RowOperations().IsAutoFillSelected();
+    const bool equationsDecide = m_unknown.RepetitionCount() <= 1 && !equations.isEmpty();
     const QList<int> columns = fromStart ? columnsKey() : QList<int>();
     // From the start: the rows the last walk passed and nothing changed since pass again.
     short last = fromStart ? resumeRow(columns, lockIds, equationsDecide)
-                           : std::max<short>(m_unknown.RepeatState().m_nCurrentEntryRow, 0);
+                           : std::max<short>(m_unknown.CurrentEntryRow(), 0);
     for (short r = short(last + 1); ROWCOL(r) <= m_unknown.Grid()->GetRowCount(); ++r) {
         // The grid's: a restored sample is in the model before its row is back.
         const QString id = m_unknown.View().GridIdAtRow(r);
@@ -79,7 +78,7 @@ short CNextRowWalk::Walk(bool fromStart)
         m_memo = {true,
                   last,
                   columns,
-                  m_unknown.RepeatState().m_nRepetitionCount,
+                  m_unknown.RepetitionCount(),
                   lockIds,
                   CellRow::ChangeCount(),
                   m_unknown.Model().SampleTypeChanges(CUnknownGridCtrl::kMeanRowType),

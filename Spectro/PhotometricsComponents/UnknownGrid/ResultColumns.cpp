@@ -67,7 +67,7 @@ LONG CResultColumns::add(short kind, UINT descriptionId, const QString& name, BO
 
 void CResultColumns::RelockResultRows()
 {
-    if (m_table.RepeatState().m_nRepetitionCount <= 1 && !m_table.Placement().HasStatisticsColumns())
+    if (m_table.RepetitionCount() <= 1 && !m_table.Placement().HasStatisticsColumns())
         return;
     for (const QString& id : m_table.tableSampleIds()) {
         const short row = m_table.Model().GetRowPosBySampleIdName(id);
@@ -233,7 +233,7 @@ LONG CResultColumns::AddDataCalcColParams(const QString& name, SHORT type, const
             if (!external->FindCell(id))
                 m_table.SampleRows().AddColumnCell(*external, id, row, QString(), kNoValue);
             const double v = values[next++];
-            const QString text = FormatNumber(v, m_table.EntryState().m_nDigitFormat);
+            const QString text = FormatNumber(v, m_table.DigitFormat());
             external->SetCellValueAtPos(row, text, v, nullptr);
             if (m_table.Grid() && external->m_nTablePos >= 1) {
                 m_table.Grid()->MakeCellEditable(external, ROWCOL(row), ROWCOL(external->m_nTablePos), FALSE);
@@ -279,8 +279,8 @@ LONG CResultColumns::AddStatisticsColParams(const QString& name, SHORT calcType,
     m_table.StatisticsRows().WriteResultRows(*column, measurementType);
     restyleColumnCells(*column);
     if (m_table.RowOperations().IsAutoFillSelected())
-        m_table.RowSequence().AutoFillSampleIds(short(m_table.RepeatState().m_nCurrentEntryRow + 1),
-                                                m_table.RepeatState().m_nRepetitionCount > 1);
+        m_table.RowSequence().AutoFillSampleIds(short(m_table.CurrentEntryRow() + 1),
+                                                m_table.RepetitionCount() > 1);
     m_table.RowOperations().SetForNextSampleToRead(QString());
     m_table.MarkModified();
     m_table.Presentation().NotifyPagesChanged();

@@ -97,7 +97,7 @@ int CUnknownColumnPlacement::GetColumnInsertPosition(int kind, int freeColumn)
 void CUnknownColumnPlacement::UpdateColumnsToDigitFormat(int places)
 {
     try {
-        m_unknown.EntryState().m_nDigitFormat = places;
+        m_unknown.SetDigitFormatValue(places);
         QStringList blanks;
         if (m_unknown.Automation().IsDoingBlanks())
             m_unknown.Blanks().GetBlankSampleIds(blanks);
@@ -115,8 +115,7 @@ void CUnknownColumnPlacement::UpdateColumnsToDigitFormat(int places)
             column->m_nDecimals = places;
             if (column->m_nColumnType == colWavelength && m_unknown.Automation().IsDoingBlanks())
                 column->SetBlankSampleIDs(blanks);
-            column->SetDigitFormat(m_unknown.View(), places,
-                                   m_unknown.EntryState().IsBlankSubtractionApplied());
+            column->SetDigitFormat(m_unknown.View(), places, m_unknown.IsBlankSubtractionApplied());
         }
         m_unknown.RecheckExcludedBlanks();
         m_unknown.MarkModified();

@@ -101,16 +101,16 @@ void CUnknownGridAutomation::SetDefaultSampleIDName(const QString& name)
             m_table.View().RenameSampleAtRow(row, old, name);
         // The samples still to be read follow the new stem: after the last read one, or from
         // the first repeat of a sample whose repeats are running.
-        const CTableRepeatState& repeats = m_table.RepeatState();
-        short from = short(std::max<int>(2, repeats.m_nCurrentEntryRow + 1));
-        if (repeats.m_nRepetitionCount > 1 && repeats.m_nCurrentEntryRow >= 1) {
-            const int group = repeats.m_nRepetitionCount + 1;
-            const int into = repeats.m_nCurrentEntryRow % group;
+        const short entryRow = m_table.CurrentEntryRow();
+        short from = short(std::max<int>(2, entryRow + 1));
+        if (m_table.RepetitionCount() > 1 && entryRow >= 1) {
+            const int group = m_table.RepetitionCount() + 1;
+            const int into = entryRow % group;
             if (into != 0)
-                from = short(std::max(2, repeats.m_nCurrentEntryRow - into + 1));
+                from = short(std::max(2, entryRow - into + 1));
         }
         renumberUnreadSampleIds(*ids, from);
-        if (m_table.EntryState().m_nDataAcquireMode == 1) {
+        if (m_table.DataAcquireMode() == 1) {
             ids->m_strNextSample.clear();
             m_table.RowOperations().SetForNextSampleToRead(QString());
         }
@@ -133,7 +133,7 @@ void CUnknownGridAutomation::renumberUnreadSampleIds(CSampleIDColNode& ids, shor
         // Read samples, repeat and result rows keep their names.
         if (id.isEmpty() || view.HasWavelengthReading(id) ||
             IsStatisticsRowType(m_table.SampleRows().GetSampleIDType(r)) ||
-            (m_table.RepeatState().m_nRepetitionCount > 1 && CTableRepeatState::BaseSampleName(id) != id))
+            (m_table.RepetitionCount() > 1 && CTableRepeatState::BaseSampleName(id) != id))
             continue;
         const auto inUse = [this, r](const QString& candidate) {
             return m_rows.IsIdShownElsewhere(candidate, r);
@@ -157,7 +157,7 @@ void CUnknownGridAutomation::renumberUnreadSampleIds(CSampleIDColNode& ids, shor
 
 QString CUnknownGridAutomation::GetDataAcquiredSetting()
 {
-    return unkString(m_table.EntryState().m_nDataAcquireMode == 1 ? IDS_UNK_INSTRUMENT : IDS_UNK_USER_ENTRY);
+    return unkString(m_table.DataAcquireMode() == 1 ? IDS_UNK_INSTRUMENT : IDS_UNK_USER_ENTRY);
 }
 
 double CUnknownGridAutomation::GetInitialFactorValue()
@@ -192,7 +192,7 @@ void CUnknownGridAutomation::TableCoupled(BOOL coupled)
 
 void CUnknownGridAutomation::SetInstrumentReadingMember(BOOL on)
 {
-    m_table.EntryState().SetInstrumentReading(on);
+    m_table.SetInstrumentReading(on);
     if (!m_table.Grid())
         return;
     m_rows.LockSampleIdsForReading(on, false);
@@ -261,8 +261,8 @@ LONG CUnknownGridAutomation::ChangeWLColumnName(const QString& oldName, const QS
                 if (operand.compare(previous, Qt::CaseInsensitive) == 0)
                     operand = newName;
         }
-        if (m_table.EntryState().GetCurveColumnName().compare(previous, Qt::CaseInsensitive) == 0)
-            m_table.EntryState().SetCurveColumnName(newName);
+        if (m_table.CurveColumnName().compare(previous, Qt::CaseInsensitive) == 0)
+            m_table.SetCurveColumnName(newName);
         m_table.MarkModified();
         emit m_table.BoundPropertyChanged(DISPID_UPDATELIST);
         m_table.History().Send(historyModified, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));

@@ -71,7 +71,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             }
         }
         // The next sample's repeats count from the first again.
-        if (RepeatState().m_nRepetitionCount > 1)
+        if (RepetitionCount() > 1)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;

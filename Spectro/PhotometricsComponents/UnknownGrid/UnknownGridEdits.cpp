@@ -24,7 +24,7 @@ using TevGrid::ROWCOL;
 
 BOOL CUnknownUserEntry::ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text)
 {
-    const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
+    const bool repeats = m_table.RepetitionCount() > 1;
     double value = 0.0;
     switch (column.m_nColumnType) {
     case colSampleId: {
@@ -40,10 +40,10 @@ BOOL CUnknownUserEntry::ValidateTypedEntry(CColumnNode& column, short row, short
     case colConcentration:
     case colFactor:
     case colWavelength:
-        if (column.m_nColumnType == colWavelength && m_table.EntryState().m_nDataAcquireMode != 0)
+        if (column.m_nColumnType == colWavelength && m_table.DataAcquireMode() != 0)
             return TRUE;
-        if (column.m_nColumnType != colFactor && repeats && m_table.EntryState().m_nDataAcquireMode == 0 &&
-            row > m_table.RepeatState().m_nCurrentEntryRow + 1) {
+        if (column.m_nColumnType != colFactor && repeats && m_table.DataAcquireMode() == 0 &&
+            row > m_table.CurrentEntryRow() + 1) {
             m_table.ShowTableMessage(IDS_UNK_COMPLETE_PREVIOUS);
             return FALSE;
         }
@@ -122,8 +122,8 @@ void CUnknownUserEntry::StoreSampleIdEdit(short row, const QString& text)
     m_table.Model().PurgeDeletedSample(name);
     // A sample typed after the last one read is the next to read, however the edit ended (Return,
     // Tab, a click elsewhere): else the next F9 aims at the sample read before.
-    if (m_table.EntryState().m_nDataAcquireMode != 0 && m_table.RepeatState().m_nCurrentEntryRow >= 1 &&
-        !resultRow && (m_table.RepeatState().m_nRepetitionCount <= 1 || !name.contains(u'-')))
+    if (m_table.DataAcquireMode() != 0 && m_table.CurrentEntryRow() >= 1 && !resultRow &&
+        (m_table.RepetitionCount() <= 1 || !name.contains(u'-')))
         m_table.RowSequence().FindNextRowToRead(TRUE);
     m_table.MarkModified();
 }
@@ -152,9 +152,9 @@ void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col,
         if (m_table.Equations().IsBlankRow(row)) {
             m_table.Blanks().ExcludeBlank(sample, excluded);
             // The host hears of its blank too, with the blank's reading.
-            if (m_table.EntryState().GetEventFlag())
+            if (m_table.EventFlag())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(
-                        m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE)))
+                        m_table.Model().FindColumnByName(m_table.CurveColumnName(), FALSE)))
                     emit m_table.ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
         } else {
             m_table.Equations().SendExcludedSampleIDToClient(sample, excluded);
@@ -175,7 +175,7 @@ void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col,
         if (cleared)
             shown = InvalidText();
         else if (!text.isEmpty())
-            shown = FormatNumber(number, m_table.EntryState().m_nDigitFormat);
+            shown = FormatNumber(number, m_table.DigitFormat());
         CCellData* cell = column.FindCell(sample);
         if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column))
             wavelength->SetCellValueAtPos(row, shown, number, nullptr);
@@ -194,8 +194,8 @@ void CUnknownUserEntry::StoreCellEdit(CColumnNode& column, short row, short col,
             m_table.History().SendCellChange(historyModified, column.m_nColumnType == colSampleId, sample,
                                              column.m_strName, oldText, shown);
         // The columns computed from a factor follow its edit (with repeats the averaging does).
-        if (column.m_nColumnType == colFactor && (m_table.RepeatState().m_nRepetitionCount <= 1 ||
-                                                  oldText.compare(shown, Qt::CaseInsensitive) == 0))
+        if (column.m_nColumnType == colFactor &&
+            (m_table.RepetitionCount() <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
             m_table.Equations().Recalculate();
         m_table.MarkModified();
         return;
@@ -228,7 +228,7 @@ void CUnknownSampleRows::MakeCellsEditable(const QString& sampleId, short row)
             locked = FALSE;
             break;
         case colWavelength:
-            locked = m_table.EntryState().m_nDataAcquireMode != 0 || type == sampleAverage;
+            locked = m_table.DataAcquireMode() != 0 || type == sampleAverage;
             break;
         case colFactor:
             // A new row shows the factor its cell took from the column; a factor the row already
@@ -237,7 +237,7 @@ void CUnknownSampleRows::MakeCellsEditable(const QString& sampleId, short row)
                 cell && !resultRow && isValidValue(cell->m_dValue) && m_table.Grid() &&
                 m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty())
                 m_table.View().SetCellText(row, column.m_nTablePos,
-                                           FormatNumber(cell->m_dValue, m_table.EntryState().m_nDigitFormat));
+                                           FormatNumber(cell->m_dValue, m_table.DigitFormat()));
             [[fallthrough]];
         case colConcentration:
             locked = type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||

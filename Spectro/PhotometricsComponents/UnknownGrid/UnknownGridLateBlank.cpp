@@ -13,9 +13,8 @@ void CUnknownUserEntry::correctReadSamplesAfterBlank(CWavelengthColNode& column,
 {
     if (!m_table.Grid() || column.m_nTablePos < 1)
         return;
-    const QString blank =
-        BlankNameOf(m_table.View().SampleIdAtRow(blankRow), m_table.RepeatState().m_nRepetitionCount,
-                    m_table.Blanks().BlankManager());
+    const QString blank = BlankNameOf(m_table.View().SampleIdAtRow(blankRow), m_table.RepetitionCount(),
+                                      m_table.Blanks().BlankManager());
     // Up to the next blank, which corrects the rows after it itself.
     for (short r = short(blankRow + 1); ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
         const QString sample = m_table.View().SampleIdAtRow(r);

@@ -25,18 +25,17 @@ void CNextRowWalk::FindNextRowToRead(int fromStart)
     CTblGrid* grid = m_unknown.Grid();
     if (!grid)
         return;
-    CTableRepeatState& repeats = m_unknown.RepeatState();
     if (m_unknown.Model().GetSampleIdNamesCnt() == 0) {
-        repeats.m_nCurrentEntryRow = 0;
+        m_unknown.SetCurrentEntryRow(0);
         Forget();
         return;
     }
-    repeats.m_nCurrentEntryRow = Walk(fromStart != 0);
-    grid->SetEntryRowCount(short(repeats.m_nCurrentEntryRow + 1));
+    m_unknown.SetCurrentEntryRow(Walk(fromStart != 0));
+    grid->SetEntryRowCount(short(m_unknown.CurrentEntryRow() + 1));
     CSampleIDColNode* ids = m_unknown.sampleIdColumn();
-    if (m_unknown.EntryState().m_nDataAcquireMode != 0 && fromStart && ids) {
-        const short next = short(repeats.m_nCurrentEntryRow + 1);
-        if (repeats.m_nCurrentEntryRow == 0) {
+    if (m_unknown.DataAcquireMode() != 0 && fromStart && ids) {
+        const short next = short(m_unknown.CurrentEntryRow() + 1);
+        if (m_unknown.CurrentEntryRow() == 0) {
             ids->SetCurrentSample(nullptr, 1);
         } else if (const QString id = m_unknown.View().SampleIdAtRow(next); !id.isEmpty()) {
             ids->SetCurrentSample(&id, next);
@@ -46,18 +45,17 @@ void CNextRowWalk::FindNextRowToRead(int fromStart)
     m_unknown.RowOperations().SetForNextSampleToRead(QString());
     // A sample read already is no next sample (the host is not offered it): its row shows its
     // plain number, not the mark it had while it waited.
-    if (ids && repeats.m_nRepetitionCount <= 1)
+    if (ids && m_unknown.RepetitionCount() <= 1)
         if (const short row = ids->GetSampleRowPos(ids->m_strNextSample);
-            row >= 1 && row <= repeats.m_nCurrentEntryRow &&
+            row >= 1 && row <= m_unknown.CurrentEntryRow() &&
             m_unknown.RepeatRows().HasAllWavelengthReadings(row))
             m_unknown.View().SetRowHeaderText(row, QString::number(row));
 }
 
 bool CNextRowWalk::repeatGroupComplete(short row)
 {
-    const CTableRepeatState& repeats = m_unknown.RepeatState();
     CTableSampleRows& rows = m_unknown.SampleRows();
-    short m = repeats.m_nCurrentEntryRow;
+    short m = m_unknown.CurrentEntryRow();
     if (m < 1)
         return true;
     const bool leadingBlank = rows.GetSampleIDType(1) == sampleBlank;
@@ -66,18 +64,17 @@ bool CNextRowWalk::repeatGroupComplete(short row)
     if (leadingBlank)
         --m;
     if (m_unknown.Placement().HasStatisticsColumns())
-        for (short r = 1; r < repeats.m_nCurrentEntryRow; ++r)
+        for (short r = 1; r < m_unknown.CurrentEntryRow(); ++r)
             if (IsStatisticsRowType(rows.GetSampleIDType(r)))
                 --m;
     // A group: the repeats, the average and, when one is written, the statistics row.
     const int group =
-        repeats.m_nRepetitionCount + 1 + (repeats.GetStatisticsRowSetting() != statsNone ? 1 : 0);
+        m_unknown.RepetitionCount() + 1 + (m_unknown.StatisticsRowSetting() != statsNone ? 1 : 0);
     return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(rows.GetSampleIDType(m));
 }
 
 void CNextRowWalk::AutoFillSampleIds(short row, BOOL withRepeats)
 {
-    CTableRepeatState& state = m_unknown.RepeatState();
     CTableSampleRows& rows = m_unknown.SampleRows();
     CTableView& view = m_unknown.View();
     CSampleIDColNode* ids = m_unknown.sampleIdColumn();
@@ -86,13 +83,13 @@ void CNextRowWalk::AutoFillSampleIds(short row, BOOL withRepeats)
     if (!view.SampleIdAtRow(row).isEmpty())
         return;
     // While a sample's repeats are being read the next row belongs to them, not to a new ID.
-    const bool repeats = withRepeats && state.m_nRepetitionCount > 1;
+    const bool repeats = withRepeats && m_unknown.RepetitionCount() > 1;
     if (repeats && !repeatGroupComplete(row))
         return;
     const auto inUse = [this](const QString& id) { return m_unknown.TitledRows().IsIdShownElsewhere(id, 0); };
     QString id;
     if (row == 1) {
-        if (m_unknown.EntryState().m_bHaveMeasurement)
+        if (m_unknown.HaveMeasurementFlag())
             return;
         const QString& stem = ids->m_strDefaultName;
         bool number = false;
@@ -103,7 +100,7 @@ void CNextRowWalk::AutoFillSampleIds(short row, BOOL withRepeats)
         for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
             const short type = rows.GetSampleIDType(above);
             if (type != sampleStatMean && type != sampleStatStdDev)
-                stem = state.m_nRepetitionCount > 1
+                stem = m_unknown.RepetitionCount() > 1
                            ? CTableRepeatState::BaseSampleName(view.SampleIdAtRow(above))
                            : view.SampleIdAtRow(above);
         }
@@ -119,11 +116,11 @@ void CNextRowWalk::AutoFillSampleIds(short row, BOOL withRepeats)
         return;
     m_unknown.UnknownEntry().AddSampleAtRow(id, row);
     if (row == 1) {
-        if (m_unknown.EntryState().m_nDataAcquireMode == 1)
+        if (m_unknown.DataAcquireMode() == 1)
             ids->SetCurrentSample(&id, 1);
         if (repeats) {
-            state.SetCurrentStem(id);
-            state.SetCurrentRepeat(1);
+            m_unknown.SetCurrentRepeatStem(id);
+            m_unknown.SetCurrentRepeat(1);
         }
     }
 }

@@ -51,11 +51,10 @@ namespace {
 // count), never while a recalibration is pending or the instrument reads.
 bool statisticsOpen(CPhotoTblCtrl& table)
 {
-    if (table.EntryState().IsRecalibrationPending() || table.EntryState().IsInstrumentReading())
+    if (table.IsRecalibrationPending() || table.IsInstrumentReading())
         return false;
     return !table.Automation().HaveMeasuredData() ||
-           (table.RepeatState().GetCurrentEntryRow() == 1 &&
-            table.SampleRows().GetSampleIDType(1) == PhotoTbl::sampleBlank);
+           (table.CurrentEntryRow() == 1 && table.SampleRows().GetSampleIDType(1) == PhotoTbl::sampleBlank);
 }
 
 const PhotoTbl::CAcquisitionPropPage::Kind kGeneralPage = {

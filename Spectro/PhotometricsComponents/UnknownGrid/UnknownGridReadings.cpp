@@ -23,15 +23,15 @@ using TevGrid::ROWCOL;
 
 BOOL CUnknownUserEntry::SetDataAcquireModeHelper(BOOL fromInstrument)
 {
-    if (m_table.EntryState().m_bHaveMeasurement)
+    if (m_table.HaveMeasurementFlag())
         return TRUE;
     CSampleIDColNode* ids = m_table.sampleIdColumn();
     if (!ids) {
         ReportTableFailure(QStringLiteral("UnkCtl: SetDataAcquireModeHelper()."));
         return FALSE;
     }
-    m_table.EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
-    if (!fromInstrument && m_table.RepeatState().m_nRepetitionCount > 0)
+    m_table.SetDataAcquireModeValue(fromInstrument ? 1 : 0);
+    if (!fromInstrument && m_table.RepetitionCount() > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
         m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
@@ -57,7 +57,7 @@ QString CUnknownUserEntry::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
         if (m_table.Equations().IsBlankRow(r))
-            return BlankNameOf(m_table.View().SampleIdAtRow(r), m_table.RepeatState().m_nRepetitionCount,
+            return BlankNameOf(m_table.View().SampleIdAtRow(r), m_table.RepetitionCount(),
                                m_table.Blanks().BlankManager());
     return {};
 }
@@ -69,19 +69,19 @@ LONG CUnknownUserEntry::DoAddInstrumentData(const QString& column, const QString
     const QString blankText = unkString(IDS_UNK_TYPE_BLANK);
     const QString typeText = TypeTextFromKey(sampleType);
     const bool blankKey = typeText == blankText;
-    if (m_table.RepeatState().m_nRepetitionCount < 2 ||
-        (blankKey && m_table.RepeatState().m_nCurrentEntryRow == 0 &&
+    if (m_table.RepetitionCount() < 2 ||
+        (blankKey && m_table.CurrentEntryRow() == 0 &&
          !CalibrationKeepsBlanks(m_table.Model().Calibration().m_nCalibrationType))) {
         // Without repeats, and a leading blank, the reading is entered once: the blank is then
         // known by its own name, not by an average it never gets.
-        const short repeats = m_table.RepeatState().m_nRepetitionCount;
-        m_table.RepeatState().m_nRepetitionCount = 1;
+        const short repeats = m_table.RepetitionCount();
+        m_table.SetRepetitionCount(1);
         const long entered = enterReading(column, sampleId, typeText, x, y, time, date);
-        m_table.RepeatState().m_nRepetitionCount = repeats;
+        m_table.SetRepetitionCount(repeats);
         if (entered) {
-            m_table.RepeatState().m_nCurrentEntryRow = std::max<short>(
-                m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
-            if (m_table.RepeatState().m_nCurrentEntryRow == 1 && m_table.Equations().IsBlankRow(1))
+            m_table.SetCurrentEntryRow(
+                std::max<short>(m_table.CurrentEntryRow(), m_table.TitledRows().RowOfSample(sampleId)));
+            if (m_table.CurrentEntryRow() == 1 && m_table.Equations().IsBlankRow(1))
                 if (CSampleIDColNode* ids = m_table.sampleIdColumn())
                     ids->m_strDefaultName = sampleId;
         }
@@ -104,7 +104,7 @@ LONG CUnknownUserEntry::DoAddInstrumentData(const QString& column, const QString
                                    unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
         m_table.Blanks().StoreBlankSample(average, averageRow);
     }
-    if (m_table.RepeatState().IsStatisticsRowPending())
+    if (m_table.IsStatisticsRowPending())
         m_table.RepeatRows().WriteStatisticsRow(average);
     return 0;
 }
@@ -123,7 +123,7 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
         const bool plainBlank = typeText == unkString(IDS_UNK_TYPE_BLANK);
         // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
         // held after the group it starts.
-        const bool blankRepeat = !plainBlank && m_table.RepeatState().m_nRepetitionCount > 1 &&
+        const bool blankRepeat = !plainBlank && m_table.RepetitionCount() > 1 &&
                                  CalibrationKeepsBlanks(m_table.Model().Calibration().m_nCalibrationType) &&
                                  typeText == unkString(IDS_UNK_TYPE_BLANK_REPEAT);
         const bool blank = plainBlank || blankRepeat;
@@ -155,7 +155,7 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
             m_table.Blanks().StoreBlankSample(sampleId, row);
         else if (blankRepeat)
             m_table.Blanks().StoreBlankSample(CTableRepeatState::BaseSampleName(sampleId),
-                                              short(m_table.RepeatState().m_nRepetitionCount + 1));
+                                              short(m_table.RepetitionCount() + 1));
         m_table.SampleRows().KeepReadingTimes(row, time, date);
         m_table.SetHaveMeasurement(TRUE);
 
@@ -178,13 +178,13 @@ long CUnknownUserEntry::enterReading(const QString& columnName, const QString& s
         // The row's equations, the curve point and their events follow the reading.
         m_table.Equations().ComputeForCurveAll(sampleId, columnName, row, value);
         m_table.SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
-        if (m_table.RepeatState().m_nRepetitionCount < 2 && !blank && m_table.EntryState().GetEventFlag())
+        if (m_table.RepetitionCount() < 2 && !blank && m_table.EventFlag())
             emit m_table.AddedInstrumentData(row, columnName, value);
         m_table.SetTableModified(TRUE);
         m_table.MarkModified();
         emit m_table.BoundPropertyChanged(DISPID_UPDATELIST);
         // A repeat sequence keeps its own entry row until its average is written.
-        if (m_table.RepeatState().m_nRepetitionCount < 2)
+        if (m_table.RepetitionCount() < 2)
             m_table.RowSequence().FindNextRowToRead(TRUE);
         return 1;
     } catch (const std::bad_alloc&) {
@@ -201,16 +201,14 @@ void CUnknownBlanks::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL re
 {
     if (!m_table.Grid() || row < 1)
         return;
-    const QString blank = BlankNameOf(m_table.View().SampleIdAtRow(row),
-                                      m_table.RepeatState().m_nRepetitionCount, BlankManager());
+    const QString blank =
+        BlankNameOf(m_table.View().SampleIdAtRow(row), m_table.RepetitionCount(), BlankManager());
     bool changed = false;
     {
         CPhotoTblCtrl::ChangeLock lock(m_table);
         short start = short(row + 1);
-        if (!(m_table.RepeatState().m_nRepetitionCount > 1 &&
-              m_table.SampleRows().GetSampleIDType(row) == sampleBlank) &&
-            m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
-            m_table.RepeatState().m_nRepetitionCount > 1)
+        if (!(m_table.RepetitionCount() > 1 && m_table.SampleRows().GetSampleIDType(row) == sampleBlank) &&
+            m_table.StatisticsRowSetting() != statsNone && m_table.RepetitionCount() > 1)
             start = short(row + 2);
         for (const auto& node : m_table.Columns()) {
             auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
@@ -222,7 +220,7 @@ void CUnknownBlanks::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL re
         }
     }
     if (changed) {
-        m_table.EntryState().SetBlankSubtractionApplied(!withdraw);
+        m_table.SetBlankSubtractionApplied(!withdraw);
         m_table.Equations().Recalculate();
     }
     if (redraw)
@@ -232,8 +230,7 @@ void CUnknownBlanks::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL re
 BOOL CUnknownBlanks::ExcludeBlank(const QString& sampleId, BOOL exclude)
 {
     const BOOL known = CTableBlanks::ExcludeBlank(
-        m_table.RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::AverageRowName(sampleId) : sampleId,
-        exclude);
+        m_table.RepetitionCount() > 1 ? CTableRepeatState::AverageRowName(sampleId) : sampleId, exclude);
     if (const short row = m_table.TitledRows().RowOfSample(sampleId); row >= 1)
         ApplyBlankToFollowingRows(row, exclude, TRUE);
     return known;
@@ -248,13 +245,11 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         if (sample.isEmpty() || !Equations().IsBlankRow(int(r)) ||
             Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
-        Blanks().CTableBlanks::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
-                                                        RepeatState().m_nRepetitionCount,
-                                                        Blanks().BlankManager()),
-                                            TRUE);
+        Blanks().CTableBlanks::ExcludeBlank(
+            BlankNameOf(View().SampleIdAtRow(short(r)), RepetitionCount(), Blanks().BlankManager()), TRUE);
         Blanks().ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
-    EntryState().SetBlankSubtractionApplied(FALSE);
+    SetBlankSubtractionApplied(FALSE);
 }
 
 } // namespace UnknownGrid

@@ -46,13 +46,13 @@ BOOL CUnknownRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, lon
                 continue;
             const short type = m_table.SampleRows().GetSampleIDType(at);
             // Typed repeats belong to their sample: one of them is only hidden.
-            if (m_table.RepeatState().m_nRepetitionCount > 1 &&
-                m_table.EntryState().m_nDataAcquireMode == 0 && hidesOnlyInUserEntry(type)) {
+            if (m_table.RepetitionCount() > 1 && m_table.DataAcquireMode() == 0 &&
+                hidesOnlyInUserEntry(type)) {
                 m_table.Grid()->HideRows(ROWCOL(at), ROWCOL(at), TRUE);
                 continue;
             }
             // A blank read once stands alone between the groups of repeats.
-            if (m_table.RepeatState().m_nRepetitionCount > 1 && type == sampleBlank) {
+            if (m_table.RepetitionCount() > 1 && type == sampleBlank) {
                 QStringList names{id};
                 std::vector<short> rows;
                 DeleteSampleRow(id, names, at, rows, undo);
@@ -89,8 +89,8 @@ BOOL CUnknownRowOperations::DeleteRowHelper(const QString& sampleId)
         }
         m_table.Results().RemoveEmptyDataSetColumns();
         // With repeats and automatic IDs the row after the entry row waits with its ID.
-        const short next = short(m_table.RepeatState().m_nCurrentEntryRow + 1);
-        if (m_table.RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
+        const short next = short(m_table.CurrentEntryRow() + 1);
+        if (m_table.RepetitionCount() > 1 && IsAutoFillSelected() &&
             m_table.View().SampleIdAtRow(next).isEmpty())
             m_table.RowSequence().AutoFillSampleIds(next, TRUE);
         m_table.MarkModified();

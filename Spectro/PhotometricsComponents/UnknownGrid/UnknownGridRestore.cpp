@@ -54,9 +54,9 @@ void CUnknownRowOperations::UnDeleteRowWithRepeats(short row, const QString& sam
     CWaitCursor wait;
     const short type = m_table.Model().GetDeletedSampleIDType(sampleId);
     short lastType = type;
-    if (m_table.RepeatState().m_nRepetitionCount < 2) {
+    if (m_table.RepetitionCount() < 2) {
         if (IsStatisticsRowType(type))
-            m_table.EntryState().SetEventFlag(FALSE);
+            m_table.SetEventFlag(FALSE);
         m_table.Undo().UnDeleteRowToTable(sampleId, row, sampleNone);
     } else {
         CUnknownGridCtrl::ChangeLock lock(m_table);
@@ -68,13 +68,13 @@ void CUnknownRowOperations::UnDeleteRowWithRepeats(short row, const QString& sam
             m_table.TitledRows().RestoreStatisticsRow(base, row);
         } else {
             if (isSpreadType(type) || IsStatisticsRowType(type))
-                m_table.EntryState().SetEventFlag(FALSE);
+                m_table.SetEventFlag(FALSE);
             m_table.Undo().UnDeleteRowToTable(sampleId, row, type);
         }
     }
     m_table.Grid()->Redraw();
     m_table.Equations().Recalculate();
-    m_table.EntryState().SetEventFlag(TRUE);
+    m_table.SetEventFlag(TRUE);
     if (IsStatisticsRowType(lastType))
         for (const auto& column : m_table.Columns()) {
             const auto* equation = dynamic_cast<const CEquationColNode*>(column.get());
@@ -93,8 +93,8 @@ void CUnknownSampleRows::ShowRestoredSampleRow(const QString& sampleId, short ro
         return;
     m_table.Model().MoveSampleCells(sampleId, row);
     const short type = m_table.Automation().GetSampleType(sampleId);
-    const bool instrument = m_table.EntryState().m_nDataAcquireMode == 1;
-    const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
+    const bool instrument = m_table.DataAcquireMode() == 1;
+    const bool repeats = m_table.RepetitionCount() > 1;
     const bool statisticsOrEmpty = type == sampleNone || IsStatisticsRowType(type);
     bool readingSent = false, equationSent = false;
     for (const auto& node : m_table.Columns()) {
@@ -129,9 +129,8 @@ void CUnknownSampleRows::ShowRestoredSampleRow(const QString& sampleId, short ro
             m_table.View().SetCellText(row, pos, text);
             m_table.SetHaveMeasurement(TRUE);
             if (!readingSent && valid &&
-                readingsOfColumnReported(m_table.Model(), m_table.EntryState().GetCurveColumnName(),
-                                         column) &&
-                m_table.EntryState().GetEventFlag()) {
+                readingsOfColumnReported(m_table.Model(), m_table.CurveColumnName(), column) &&
+                m_table.EventFlag()) {
                 readingSent = true;
                 emit m_table.AddedInstrumentData(row, column.m_strName, value);
             }
@@ -151,11 +150,11 @@ void CUnknownSampleRows::ShowRestoredSampleRow(const QString& sampleId, short ro
             if (repeats && type == sampleRepeat)
                 text.clear();
             else if (text.isEmpty() && instrument &&
-                     (!repeats || column.m_strName.compare(m_table.EntryState().GetCurveColumnName(),
-                                                           Qt::CaseInsensitive) == 0))
+                     (!repeats ||
+                      column.m_strName.compare(m_table.CurveColumnName(), Qt::CaseInsensitive) == 0))
                 text = InvalidText();
             m_table.View().SetCellText(row, pos, text);
-            if (!equationSent && valid && m_table.EntryState().GetEventFlag()) {
+            if (!equationSent && valid && m_table.EventFlag()) {
                 equationSent = true;
                 emit m_table.EquationData(row, column.m_strName, value, sampleId);
             }
@@ -173,10 +172,9 @@ void CUnknownSampleRows::reapplyRestoredBlank(const QString& sampleId, short row
     // spread row follows a blank's average, when that row is back too.
     short blankRow = -1;
     QString blank = sampleId;
-    const bool spreadRows = m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
-                            m_table.RepeatState().m_nRepetitionCount > 1;
+    const bool spreadRows = m_table.StatisticsRowSetting() != statsNone && m_table.RepetitionCount() > 1;
     if ((type == sampleBlank || type == kBlankAverageType) &&
-        (!spreadRows || (type == sampleBlank && m_table.RepeatState().m_nRepetitionCount > 1)))
+        (!spreadRows || (type == sampleBlank && m_table.RepetitionCount() > 1)))
         blankRow = row;
     else if (isSpreadType(type) && row > 1 && GetSampleIDType(short(row - 1)) == kBlankAverageType) {
         blankRow = short(row - 1);

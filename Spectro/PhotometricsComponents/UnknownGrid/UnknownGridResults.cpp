@@ -28,7 +28,7 @@ QStringList CUnknownGridCtrl::tableSampleIds() const
         const QString id = View().GridIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (RepeatState().m_nRepetitionCount <= 1 && SampleRows().GetSampleIDTypeOf(id) == sampleRepeat)
+        if (RepetitionCount() <= 1 && SampleRows().GetSampleIDTypeOf(id) == sampleRepeat)
             continue;
         ids.append(id);
     }

@@ -185,14 +185,14 @@ void CStatisticsRows::writeResultRow(CEquationColNode& column, const QString& na
         if (CColumnNode* c = m_table.Model().FindColumnByTblPos(comments, FALSE))
             m_table.Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
     // A result row standing in the entry row is done: the next reading goes below it.
-    if (row == m_table.RepeatState().m_nCurrentEntryRow + 1)
+    if (row == m_table.CurrentEntryRow() + 1)
         m_table.RowSequence().FindNextRowToRead(0);
     flag = false;
 }
 
 void CStatisticsRows::placeResultRow(const QString& name)
 {
-    const short entry = short(m_table.RepeatState().m_nCurrentEntryRow + 1);
+    const short entry = short(m_table.CurrentEntryRow() + 1);
     const QString shown = m_table.View().SampleIdAtRow(entry);
     if (shown.isEmpty() && ROWCOL(entry) <= m_table.Grid()->GetRowCount()) {
         m_table.View().SetCellText(entry, 1, name);
@@ -213,9 +213,9 @@ void CStatisticsRows::placeResultRow(const QString& name)
 
 void CStatisticsRows::WriteResultRows(CEquationColNode& column, SHORT measurementType)
 {
-    const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
+    const bool repeats = m_table.RepetitionCount() > 1;
     if (repeats)
-        m_table.RepeatState().SetAveragingFlag(TRUE);
+        m_table.SetAveraging(TRUE);
     if (measurementType & 1) {
         column.m_bHasSDRow = 1;
         writeResultRow(column, column.m_strSDRowName, FALSE);
@@ -225,7 +225,7 @@ void CStatisticsRows::WriteResultRows(CEquationColNode& column, SHORT measuremen
         writeResultRow(column, column.m_strMeanRowName, TRUE);
     }
     if (repeats)
-        m_table.RepeatState().SetAveragingFlag(FALSE);
+        m_table.SetAveraging(FALSE);
     m_postAnalysis = true;
 }
 
@@ -249,7 +249,7 @@ void CUnknownSampleRows::DeleteSample(const QString& sampleId)
             if (!otherPresent) {
                 // The column has lost its last result row.
                 m_table.Placement().HideColumnByName(column.m_strName);
-                if (m_table.EntryState().GetEventFlag()) {
+                if (m_table.EventFlag()) {
                     emit m_table.DeletedStatsColumn(column.m_strName);
                     if (m_table.Grid())
                         m_table.Grid()->Redraw();
@@ -283,7 +283,7 @@ void CUnknownSampleRows::UnDeleteSample(const QString& sampleId)
                                          m_table.Placement().ShowColumnByName(column.m_strName);
                                          if (m_table.Grid())
                                              m_table.Grid()->Redraw();
-                                         if (m_table.EntryState().GetEventFlag())
+                                         if (m_table.EventFlag())
                                              emit m_table.UnDeletedStatsColumn(column.m_strName);
                                      }
                                  });

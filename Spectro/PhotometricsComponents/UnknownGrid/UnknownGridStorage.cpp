@@ -51,7 +51,7 @@ BOOL CUnknownGridStorage::confirmUnmeasuredTail(int count, int& position, const 
     bool hasWavelength = false;
     for (const auto& c : m_unknown.Columns())
         hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
-    const bool readings = m_unknown.EntryState().GetDataAcquireMode() == 1 || hasWavelength;
+    const bool readings = m_unknown.DataAcquireMode() == 1 || hasWavelength;
     position = std::min(count, int(ids.size()));
     const int last = position;
     while (position >= 1) {
@@ -73,28 +73,28 @@ HRESULT CUnknownGridStorage::SaveToStorage(IStorage* storage, BOOL)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
-    const int state = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
+    const int state = m_unknown.IsSaveAsTemplate() ? (m_unknown.IsSaveSampleIds() ? 1 : 2) : 0;
     const QStringList ids = m_unknown.tableSampleIds();
     const int count = int(ids.size());
     CColumnNode* idColumn = m_unknown.Model().FindColumnByType(colSampleId);
     const short entryRows = m_unknown.Grid() ? m_unknown.Grid()->GetEntryRowCount() : short(0);
     bool prepared = false;
-    const BOOL events = m_unknown.EntryState().GetEventFlag();
+    const BOOL events = m_unknown.EventFlag();
     // Only a template with IDs moves samples up into the places of the rows it leaves out.
     const CCellPositions positions(m_unknown.Columns(), state == 1 ? ids : QStringList());
 
     // Whatever is taken out below comes back here, on every way out of this function.
     const auto restore = qScopeGuard([&] {
-        m_unknown.EntryState().SetEventFlag(FALSE);
+        m_unknown.SetEventFlag(FALSE);
         m_postAnalysis.Restore(1, 0, {}, 0);
         m_unknown.TitledRows().RestoreAfterWrite(ids, positions, prepared, entryRows);
-        m_unknown.EntryState().SetEventFlag(events);
+        m_unknown.SetEventFlag(events);
     });
     // The live table does not change, so the host hears of no deleted rows or columns.
-    m_unknown.EntryState().SetEventFlag(FALSE);
+    m_unknown.SetEventFlag(FALSE);
 
     if (state == 1) {
-        if (m_unknown.RepeatState().m_nRepetitionCount > 1) {
+        if (m_unknown.RepetitionCount() > 1) {
             DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
             // The samples left stand in the template's first rows, one after the other.
             short position = 1;
@@ -109,10 +109,10 @@ HRESULT CUnknownGridStorage::SaveToStorage(IStorage* storage, BOOL)
         const int rows = remaining - int(removed);
         if (m_unknown.Grid())
             m_unknown.Grid()->SetEntryRowCount(short(rows + (rows == int(removed) ? 1 : 0)));
-    } else if (state == 0 && m_unknown.EntryState().CheckCompletedSamples()) {
+    } else if (state == 0 && m_unknown.ChecksCompletedSamples()) {
         int kept = 0;
         HRESULT result = S_OK;
-        const BOOL drop = m_unknown.RepeatState().m_nRepetitionCount < 2
+        const BOOL drop = m_unknown.RepetitionCount() < 2
                               ? confirmUnmeasuredTail(count, kept, ids, result)
                               : ConfirmUnmeasuredSamples(count, kept, ids, result);
         if (result == E_ABORT)
@@ -141,7 +141,7 @@ HRESULT CUnknownGridStorage::SaveToStorage(IStorage* storage, BOOL)
     } else if (state == 2 && m_unknown.Grid()) {
         m_unknown.Grid()->SetEntryRowCount(1);
     }
-    m_unknown.EntryState().SetEventFlag(events);
+    m_unknown.SetEventFlag(events);
     const HRESULT hr = m_unknown.WriteToStg(storage);
     m_unknown.Automation().CheckForCompletedSamples(FALSE);
     return hr;
@@ -198,47 +198,47 @@ void CUnknownGridStorage::rebuildRepeatState()
                            CTableRepeatState::BaseSampleName(m_unknown.View().SampleIdAtRow(row)) == stem;
          --row)
         names.prepend(m_unknown.View().SampleIdAtRow(row));
-    if (names.size() >= m_unknown.RepeatState().m_nRepetitionCount)
+    if (names.size() >= m_unknown.RepetitionCount())
         return;
-    m_unknown.RepeatState().SetCurrentStem(stem);
-    m_unknown.RepeatState().SetCurrentRepeat(1);
+    m_unknown.SetCurrentRepeatStem(stem);
+    m_unknown.SetCurrentRepeat(1);
     for (const QString& name : std::as_const(names))
         m_unknown.RepeatRows().RecordRepeat(name);
 }
 
 void CUnknownGridStorage::AfterLoad()
 {
-    const LONG kind = SaveState().GetTemplateMode();
+    const LONG kind = m_unknown.TemplateMode();
     if (m_unknown.Grid()) {
         if (kind == 1 || kind == 2)
             CloseColumnGaps(*m_unknown.Grid(), m_unknown.Model(), m_unknown.View().ColumnLayout());
         if (kind == 0) {
-            m_unknown.EntryState().SetRecalculationPending(TRUE);
-            if (m_unknown.RepeatState().m_nRepetitionCount > 1)
+            m_unknown.SetRecalculationPending(TRUE);
+            if (m_unknown.RepetitionCount() > 1)
                 rebuildRepeatState();
             if (m_unknown.View().SampleIdAtRow(1).isEmpty()) {
-                m_unknown.EntryState().m_bTableEmpty = TRUE;
-                m_unknown.RepeatState().SetCurrentEntryRow(0);
+                m_unknown.SetTableEmpty(TRUE);
+                m_unknown.SetCurrentEntryRow(0);
             } else {
-                m_unknown.EntryState().m_bHasRowData = TRUE;
+                m_unknown.SetHasRowData(TRUE);
             }
             m_unknown.RecheckExcludedBlanks();
             m_unknown.StatisticsRows().RefreshStatisticsInputs(TRUE);
-            if (m_unknown.EntryState().GetDataAcquireMode() == 0) {
+            if (m_unknown.DataAcquireMode() == 0) {
                 // Typed tables read no next sample: row 1 keeps only its number.
                 const QString header = m_unknown.Grid()->GetValueRowCol(1, 0);
                 if (const qsizetype mark = header.indexOf(tableString(IDS_NEXT_SAMPLE_MARK)); mark >= 0)
                     m_unknown.View().SetRowHeaderText(1, header.left(std::max<qsizetype>(0, mark - 1)));
             }
         } else if (kind == 2) {
-            m_unknown.EntryState().m_bHaveMeasurement = FALSE;
-            m_unknown.RepeatState().SetCurrentEntryRow(0);
+            m_unknown.SetHaveMeasurementFlag(FALSE);
+            m_unknown.SetCurrentEntryRow(0);
         } else if (kind == 1) {
             QStringList names;
             m_unknown.Model().GetSampleIdNames(names);
             for (const QString& id : names)
                 m_unknown.Model().SetSampleType(id, sampleNone);
-            m_unknown.EntryState().m_bHasRowData = !names.isEmpty();
+            m_unknown.SetHasRowData(!names.isEmpty());
             // A run of the template starts at its first sample, wherever the cursor stood.
             ROWCOL row = 0, col = 0;
             if (!m_unknown.Grid()->GetCurrentCell(row, col) || col < 1)
@@ -249,17 +249,16 @@ void CUnknownGridStorage::AfterLoad()
         // The grid shows the stored cells in their columns' plain styles: rows read before the
         // save are locked as they were, and a template's rows open what a run may type.
         const short lockedRows = kind == 1   ? short(m_unknown.Grid()->GetRowCount())
-                                 : kind == 0 ? m_unknown.RepeatState().m_nCurrentEntryRow
+                                 : kind == 0 ? m_unknown.CurrentEntryRow()
                                              : 0;
         for (short row = 1; row <= lockedRows; ++row)
             if (const QString id = m_unknown.View().SampleIdAtRow(row); !id.isEmpty())
                 m_unknown.SampleRows().MakeCellsEditable(id, row);
-        if (kind == 0 && m_unknown.EntryState().GetDataAcquireMode() == 1 &&
-            m_unknown.RowOperations().IsAutoFillSelected())
-            m_unknown.RowSequence().AutoFillSampleIds(short(m_unknown.RepeatState().m_nCurrentEntryRow + 1),
-                                                      m_unknown.RepeatState().m_nRepetitionCount > 1);
+        if (kind == 0 && m_unknown.DataAcquireMode() == 1 && m_unknown.RowOperations().IsAutoFillSelected())
+            m_unknown.RowSequence().AutoFillSampleIds(short(m_unknown.CurrentEntryRow() + 1),
+                                                      m_unknown.RepetitionCount() > 1);
     }
-    SaveState().m_nTemplateMode = -1;
+    m_unknown.SetTemplateMode(-1);
 }
 
 // ---- host reads ----

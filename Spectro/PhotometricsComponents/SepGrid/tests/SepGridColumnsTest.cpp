@@ -125,7 +125,7 @@ TEST(SepGridColumns, ThreeWavelengthFormulaFollowsTheWavelengths)
                                                          QString(), QString(), QString()),
               0);
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Cal"), FALSE), nullptr);
-    const int d = t->EntryState().GetDigitFormat();
+    const int d = t->DigitFormat();
     const QString expected = QStringLiteral("(B-(((%1-%2)*A)+((%2-%3)*C))/(%1-%3))")
                                  .arg(FormatNumber(600, d), FormatNumber(500, d), FormatNumber(400, d));
     EXPECT_EQ(formulaOf(t, QStringLiteral("Baseline")), expected);

@@ -220,7 +220,7 @@ TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
         std::function<void(CSepGridCtrl&)> set;
         bool selectionCleared;
     } cases[] = {
-        {"locked data", [](CSepGridCtrl& t) { t.EntryState().SetGLPConfigured(TRUE); }, true},
+        {"locked data", [](CSepGridCtrl& t) { t.SetGLPConfigured(TRUE); }, true},
         {"no right to delete rows",
          [](CSepGridCtrl& t) {
              t.Automation().SetSecurityMode(TRUE);
@@ -232,8 +232,8 @@ TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
          true},
         {"a reading under way",
          [](CSepGridCtrl& t) {
-             t.EntryState().SetAcquisitionMode(1);
-             t.EntryState().SetInstrumentReading(TRUE);
+             t.SetDataAcquireModeValue(1);
+             t.SetInstrumentReading(TRUE);
          },
          false},
     };

@@ -315,7 +315,7 @@ TEST(SepGridEdits, TypedChangesAreRecordedInTheHistory)
         const int col = c.laboratory ? t.labConc() : 1;
         const QString typed = QString::fromLatin1(c.typed);
         const QString shown =
-            c.laboratory ? PhotoTbl::FormatNumber(typed.toDouble(), t->EntryState().GetDigitFormat()) : typed;
+            c.laboratory ? PhotoTbl::FormatNumber(typed.toDouble(), t->DigitFormat()) : typed;
         t.typeKeys(1, col, typed);
         // The edit has ended once its editor is gone.
         ASSERT_TRUE(Testing::waitFor([&] {

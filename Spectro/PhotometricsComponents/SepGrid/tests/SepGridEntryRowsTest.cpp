@@ -68,10 +68,10 @@ std::string entryState(Table& t)
 {
     return QStringLiteral("next [%1] entry row %2 read %3 more rows %4 repeats [%5]")
         .arg(t->Automation().GetNextSampleIDToRead())
-        .arg(t->RepeatState().GetCurrentEntryRow())
+        .arg(t->CurrentEntryRow())
         .arg(t->SepRows().CountCompletedRows())
         .arg(t->SepRows().CanAddSampleRow())
-        .arg(t->RepeatState().RepeatNames().join(QLatin1Char(',')))
+        .arg(t->RepeatNames().join(QLatin1Char(',')))
         .toStdString();
 }
 
@@ -171,9 +171,9 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
     ASSERT_EQ(loaded->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_FALSE(loaded->Automation().HaveMeasuredData());
     EXPECT_EQ(loaded->SepRows().CountCompletedRows(), 0);
-    EXPECT_EQ(loaded->RepeatState().GetCurrentEntryRow(), 0);
+    EXPECT_EQ(loaded->CurrentEntryRow(), 0);
     EXPECT_TRUE(loaded->SepRows().CanAddSampleRow());
-    EXPECT_EQ(loaded->SaveState().GetTemplateMode(), -1);
+    EXPECT_EQ(loaded->TemplateMode(), -1);
 }
 
 // Samples listed before they are read: each repeat row makes room for itself below its sample,
@@ -299,7 +299,7 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
         EXPECT_EQ(equations.at(0).at(3).toString(), QStringLiteral("Q"));
 
         // With a curve column the reading itself is not reported.
-        t->EntryState().SetCurveColumnName(QStringLiteral("E"));
+        t->SetCurveColumnName(QStringLiteral("E"));
         ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.5), 0);
         EXPECT_EQ(added.count(), 1);
     }

@@ -84,7 +84,7 @@ TEST(SepGridLabConc, TheCurveColumnsValueGoesOutAsCurveData)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReadSet s(1);
-        s.t->EntryState().SetCurveColumnName(QString::fromLatin1(c.curve));
+        s.t->SetCurveColumnName(QString::fromLatin1(c.curve));
         const short row = s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1"));
         QSignalSpy curve(s.t.control, &PhotoTbl::CPhotoTblCtrl::CalCurveData);
         s.typeInto(row, s.lab(), QStringLiteral("10"));
@@ -117,7 +117,7 @@ TEST(SepGridLabConc, ACompleteSetWithItsRepeatsShown)
     const double d1 = predicted[0] - laboratory[0], d2 = predicted[1] - laboratory[1];
     const double mean = (d1 + d2) / 2;
     const double sep = std::sqrt((d1 - mean) * (d1 - mean) + (d2 - mean) * (d2 - mean));
-    const int places = s.t->EntryState().GetDigitFormat();
+    const int places = s.t->DigitFormat();
     EXPECT_EQ(s.t.cellAt(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")), s.difference()),
               PhotoTbl::FormatNumber(d1, places));
     EXPECT_EQ(s.t.cellAt(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), s.difference()),

@@ -24,7 +24,7 @@ namespace SepGridPagesTesting {
 class StatedSepTable : public CSepGridCtrl {
 public:
     void setCalibration(bool on) { Storage().SetCalibrationDataFlag(on); }
-    void setMeasured(bool on) { EntryState().m_bHaveMeasurement = on; }
+    void setMeasured(bool on) { SetHaveMeasurementFlag(on); }
     // Sample IDs in the grid's first rows, an empty entry row below them.
     void addRows(const QStringList& ids)
     {
@@ -266,7 +266,7 @@ TEST_F(SepGridPages, SizeEditsCloseWithTwoGridRowsMeasuredDataOrAReading)
         t->SampleRows().GetGridSampleIds(ids, FALSE);
         ASSERT_EQ(ids.size(), c.rows);
         t->setMeasured(c.measured);
-        t->EntryState().SetInstrumentReading(c.reading);
+        t->SetInstrumentReading(c.reading);
         General g(t.control);
         EXPECT_EQ(g.page->Control(Id::IDC_SAMPLES)->isEnabled(), c.open);
         EXPECT_EQ(g.page->Control(Id::IDC_REPEAT_COUNT)->isEnabled(), c.open);
@@ -503,7 +503,7 @@ TEST_F(SepGridPages, AutoFillClosesOnceTheSetHasAllItsRowsAndWhileReading)
         for (int r = 1; r <= c.rows; ++r)
             rows.append(QStringLiteral("S%1").arg(r));
         t->addRows(rows);
-        t->EntryState().SetInstrumentReading(c.reading);
+        t->SetInstrumentReading(c.reading);
         General g(t.control);
         EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.open);
     }

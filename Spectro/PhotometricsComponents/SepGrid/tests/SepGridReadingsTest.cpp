@@ -88,8 +88,8 @@ TEST(SepGridReadings, ASpectrumGivesItsEvaluationOrNoReading)
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         const Variant x = c.x ? doubles(*c.x) : Variant::fromDouble(500.0);
         EXPECT_EQ(read(t, QStringLiteral("A500"), QStringLiteral("S_1"), x, doubles(c.y)), 0);
-        const QString expected = c.shown ? sepString(IDS_SEP_INVALID)
-                                         : PhotoTbl::FormatNumber(0.7, t->EntryState().GetDigitFormat());
+        const QString expected =
+            c.shown ? sepString(IDS_SEP_INVALID) : PhotoTbl::FormatNumber(0.7, t->DigitFormat());
         EXPECT_EQ(t.cellAt(1, column->m_nTablePos), expected);
         EXPECT_TRUE(r.messages.messages().isEmpty());
     }
@@ -155,9 +155,9 @@ TEST(SepGridReadings, CompleteRepeatsAndTheClosedSetAskForARecalibration)
             ASSERT_EQ(t->Automation().AddRow(id), 0);
             for (int k = 1; k <= readsPerSample; ++k, ++reading) {
                 ASSERT_LT(reading, c.raised.size());
-                t->EntryState().SetRecalibrationPending(FALSE);
+                t->SetRecalibrationPending(FALSE);
                 ASSERT_EQ(readPoint(t, id, 0.1 * s + 0.01 * k), 0);
-                EXPECT_EQ(bool(t->EntryState().IsRecalibrationPending()), c.raised[reading])
+                EXPECT_EQ(bool(t->IsRecalibrationPending()), c.raised[reading])
                     << "sample " << s << " reading " << k;
             }
         }
@@ -187,11 +187,11 @@ TEST(SepGridReadings, DownOnAFullSetAsksForARecalibration)
             ASSERT_EQ(t->Automation().AddRow(id), 0);
         t->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
-        t->EntryState().SetRecalibrationPending(FALSE);
+        t->SetRecalibrationPending(FALSE);
         t->Grid()->setFocus();
         ASSERT_TRUE(t->Grid()->SetCurrentCellView(1, 1));
         QTest::keyClick(t->Grid(), Qt::Key_Down);
-        EXPECT_EQ(bool(t->EntryState().IsRecalibrationPending()), c.raised);
+        EXPECT_EQ(bool(t->IsRecalibrationPending()), c.raised);
         t->hide();
     }
 }

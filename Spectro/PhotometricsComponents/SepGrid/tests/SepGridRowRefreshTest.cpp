@@ -80,12 +80,10 @@ TEST(SepGridRowRefresh, TheRowComesBackFromItsCellsWithOneEvent)
     } cases[] = {
         {"a reading sends its own event", "S_1", [](CSepGridCtrl&) {}, 1, 0},
         {"a pending equation curve takes the reading's place: the difference is sent", "S_1",
-         [](CSepGridCtrl& t) { t.EntryState().SetCurveColumnName(t.SepAutomation().GetDiffColName()); }, 0,
-         1},
+         [](CSepGridCtrl& t) { t.SetCurveColumnName(t.SepAutomation().GetDiffColName()); }, 0, 1},
         {"no valid difference, nothing to send", "S_2",
-         [](CSepGridCtrl& t) { t.EntryState().SetCurveColumnName(t.SepAutomation().GetDiffColName()); }, 0,
-         0},
-        {"events off", "S_1", [](CSepGridCtrl& t) { t.EntryState().SetEventFlag(FALSE); }, 0, 0},
+         [](CSepGridCtrl& t) { t.SetCurveColumnName(t.SepAutomation().GetDiffColName()); }, 0, 0},
+        {"events off", "S_1", [](CSepGridCtrl& t) { t.SetEventFlag(FALSE); }, 0, 0},
     };
     // S_2 has no prediction: its row shows the missing values as invalid (tested below).
     for (const Case& c : cases) {
@@ -129,7 +127,7 @@ TEST(SepGridRowRefresh, MissingInstrumentValuesShowAsInvalid)
     EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetLabConcColName())), QStringLiteral("10.000"));
     EXPECT_EQ(r.t.cellAt(row, 1), QStringLiteral("S_2"));
     // Typed by the user, an empty prediction is only empty.
-    r.t->EntryState().SetAcquisitionMode(0);
+    r.t->SetDataAcquireModeValue(0);
     r.scribble(row);
     r.t->SepRows().RefreshSampleRow(QStringLiteral("S_2"));
     EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetPredictedConcColName())), QString());

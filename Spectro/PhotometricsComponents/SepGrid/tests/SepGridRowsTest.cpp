@@ -307,7 +307,7 @@ TEST(SepGridRows, InitEntryStateFollowsTheRowsRead)
         t->InitEntryState();
         EXPECT_EQ(t->Automation().GetNextSampleIDToRead(), QString::fromLatin1(c.next));
         EXPECT_TRUE(t->Automation().IsTableWithRowData());
-        EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
+        EXPECT_TRUE(t->RepeatNames().isEmpty());
     }
 }
 
@@ -343,11 +343,11 @@ TEST(SepGridRows, InstrumentReadingLocksTheIdsOfTheRowsRead)
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
     EXPECT_EQ(t.call(DISPID_SEP_SETINSTRUMENTREADING, {Variant::fromBool(true)}), S_OK);
-    EXPECT_TRUE(t->EntryState().IsInstrumentReading());
+    EXPECT_TRUE(t->IsInstrumentReading());
     EXPECT_TRUE(idLocked(t, 1));
     EXPECT_FALSE(idLocked(t, 2));
     EXPECT_EQ(t.call(DISPID_SEP_SETINSTRUMENTREADING, {Variant::fromBool(false)}), S_OK);
-    EXPECT_FALSE(t->EntryState().IsInstrumentReading());
+    EXPECT_FALSE(t->IsInstrumentReading());
     EXPECT_FALSE(idLocked(t, 1));
 }
 

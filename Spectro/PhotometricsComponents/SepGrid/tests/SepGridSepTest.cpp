@@ -83,7 +83,7 @@ TEST(SepGridSep, DifferenceFollowsThePrediction)
     auto& t = r.t;
     addSample(t, QStringLiteral("S_1"), 2.0, 5.0);
     const short diff = t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF));
-    EXPECT_EQ(t.cellAt(1, diff), PhotoTbl::FormatNumber(3.0, t->EntryState().GetDigitFormat()));
+    EXPECT_EQ(t.cellAt(1, diff), PhotoTbl::FormatNumber(3.0, t->DigitFormat()));
 }
 
 TEST(SepGridSep, AddDataAnswersAndTexts)
@@ -125,7 +125,7 @@ TEST(SepGridSep, AddDataAnswersAndTexts)
         EXPECT_EQ(out.lVal, c.answer);
         if (c.text) {
             const QString expected = QString::fromLatin1(c.text) == QLatin1String("4.500")
-                                         ? PhotoTbl::FormatNumber(4.5, t->EntryState().GetDigitFormat())
+                                         ? PhotoTbl::FormatNumber(4.5, t->DigitFormat())
                                          : QString::fromLatin1(c.text);
             EXPECT_EQ(t.cellAt(1, predicted), expected);
         } else {
@@ -166,8 +166,7 @@ TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
     EXPECT_FALSE(at(t->Automation().GetTimeColName()).isEmpty());
     EXPECT_FALSE(at(t->Automation().GetDateColName()).isEmpty());
     EXPECT_TRUE(at(sepString(IDS_SEP_LAB_CONC)).isEmpty());
-    EXPECT_EQ(at(sepString(IDS_SEP_DIFF)),
-              PhotoTbl::FormatNumber(std::sqrt(2.0), t->EntryState().GetDigitFormat()));
+    EXPECT_EQ(at(sepString(IDS_SEP_DIFF)), PhotoTbl::FormatNumber(std::sqrt(2.0), t->DigitFormat()));
     EXPECT_EQ(t->SampleRows().GetSampleIDType(row), sampleSepResult);
     EXPECT_TRUE(t->IsSepCalcComplete());
     EXPECT_NE(
@@ -178,8 +177,7 @@ TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
     ASSERT_EQ(t->Automation().AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_2"),
                                       Variant::fromDouble(15.0)),
               0);
-    EXPECT_EQ(at(sepString(IDS_SEP_DIFF)),
-              PhotoTbl::FormatNumber(std::sqrt(8.0), t->EntryState().GetDigitFormat()));
+    EXPECT_EQ(at(sepString(IDS_SEP_DIFF)), PhotoTbl::FormatNumber(std::sqrt(8.0), t->DigitFormat()));
     EXPECT_EQ(recalibrated.count(), 0);
     ASSERT_EQ(t->Sep().RecalculateSep(), 0);
     EXPECT_EQ(recalibrated.count(), 2);

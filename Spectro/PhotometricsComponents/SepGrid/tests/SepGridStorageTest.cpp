@@ -104,7 +104,7 @@ QStringList snapshotLines(Table& t)
     out << QStringLiteral("rows %1 entry %2 current %3 set %4")
                .arg(grid->GetRowCount())
                .arg(grid->GetEntryRowCount())
-               .arg(t->RepeatState().GetCurrentEntryRow())
+               .arg(t->CurrentEntryRow())
                .arg(t->GetSepSamplesCnt());
     for (TevGrid::ROWCOL r = 0; r <= grid->GetRowCount(); ++r) {
         QStringList row;

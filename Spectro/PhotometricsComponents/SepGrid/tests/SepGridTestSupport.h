@@ -53,7 +53,7 @@ inline LONG readA500(Table& t, const QString& id, double value)
 // `repeats` times each (values 0.6, 0.7, ...).
 inline void readTwoSamples(Table& t, short samples, short repeats)
 {
-    t->EntryState().SetAcquisitionMode(1);
+    t->SetDataAcquireModeValue(1);
     t->SetSepSamplesCnt(samples);
     t->SepAutomation().SetRepeatCount(repeats);
     t->TitledAutomation().SetShowRepeatsMember(TRUE);

@@ -172,7 +172,7 @@ TEST(StandardGridAutoFillRepeats, TheHostsDeleteRowOfAnUnfinishedSetLeavesItsRow
         readStandard(t, 5, 2);
         ASSERT_EQ(t.cellAt(6, 1), QStringLiteral("2-2"));
         EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("2")), 0);
-        EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 4);
+        EXPECT_EQ(t->CurrentEntryRow(), 4);
         ASSERT_GE(t->Grid()->GetRowCount(), ROWCOL(5));
         EXPECT_EQ(t.cellAt(5, 1), c.next);
         if (c.autoFill) {
@@ -213,8 +213,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
             for (int i = 0; i < c.repeatCount; ++i)
                 readA500(t, QLatin1String(id), 0.1 + 0.01 * i);
         }
-        ASSERT_EQ(t->RepeatState().GetCurrentEntryRow(),
-                  short(3 * (c.repeatCount > 1 ? c.repeatCount + 1 : 1)));
+        ASSERT_EQ(t->CurrentEntryRow(), short(3 * (c.repeatCount > 1 ? c.repeatCount + 1 : 1)));
         if (c.byHost) {
             for (const QString& id : c.deleted)
                 EXPECT_EQ(t->Automation().DeleteRow(id), 0);
@@ -224,7 +223,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
                     TevGrid::CGXRange().SetRows(ROWCOL(t->Model().GetRowPosBySampleIdName(id))), TRUE);
             EXPECT_TRUE(t->RowOperations().DeleteTblRows(0, FALSE, TRUE, 0));
         }
-        EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), c.entryRow);
+        EXPECT_EQ(t->CurrentEntryRow(), c.entryRow);
         // The next standard's reading lands right after the complete rows.
         ASSERT_EQ(t->Automation().AddRow(c.next), 0);
         readA500(t, c.next, 0.3);
@@ -354,7 +353,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
         ASSERT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         ASSERT_EQ(control->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0),
                   0);
-        control->EntryState().SetCurveColumnName(QStringLiteral("A500"));
+        control->SetCurveColumnName(QStringLiteral("A500"));
         control->OwnAutomation().SetRepeatCount(c.repeatCount);
         control->TitledAutomation().SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
@@ -381,7 +380,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
             EXPECT_EQ(control->Model().GetRowPosBySampleIdName(id), short(r)) << id.toStdString();
         }
         EXPECT_EQ(shown, c.left);
-        EXPECT_EQ(control->RepeatState().GetCurrentEntryRow(), c.entryRow);
+        EXPECT_EQ(control->CurrentEntryRow(), c.entryRow);
         control->Release();
     }
 }

@@ -27,7 +27,7 @@ void fill(Table& t)
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->Automation().DoBlanks(1);
     t->OwnAutomation().SetRepeatCount(3);
-    t->RepeatState().SetStatisticsRowSetting(PhotoTbl::statsStdDev);
+    t->SetStatisticsRowSetting(PhotoTbl::statsStdDev);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     for (double v : {0.04, 0.05, 0.06})
         read(t, "Blank1", v, "B");

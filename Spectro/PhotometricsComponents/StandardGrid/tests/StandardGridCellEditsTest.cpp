@@ -30,7 +30,7 @@ void read(Table& t, const char* sample, double value, const char* type = "S")
 void withMethod(Table& t)
 {
     t.addWavelength(kA);
-    t->EntryState().SetCurveColumnName(kA);
+    t->SetCurveColumnName(kA);
 }
 
 QStringList texts(const QSignalSpy& spy)

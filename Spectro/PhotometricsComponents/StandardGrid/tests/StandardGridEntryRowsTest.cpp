@@ -57,7 +57,7 @@ struct EntryState {
 
 void expectEntryState(Table& t, const EntryState& e)
 {
-    EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), e.entryRow);
+    EXPECT_EQ(t->CurrentEntryRow(), e.entryRow);
     EXPECT_EQ(ids(t).m_strNextSample, e.next);
     EXPECT_EQ(ids(t).m_nNextSampleRow, e.nextRow);
     EXPECT_EQ(markedRows(t), e.marked);
@@ -66,7 +66,7 @@ void expectEntryState(Table& t, const EntryState& e)
 Table& standards(Table& t, std::initializer_list<const char*> names)
 {
     t.addWavelength(kA);
-    t->EntryState().SetCurveColumnName(kA);
+    t->SetCurveColumnName(kA);
     for (const char* id : names)
         EXPECT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     return t;
@@ -111,7 +111,7 @@ TEST(StandardGridEntryRows, ATableReadBackOffersTheStandardTheMeasuredOneOffered
         if (!c.expected.next.isEmpty()) {
             const QString next = c.expected.next;
             ASSERT_EQ(read(back, next, 0.9), 0);
-            EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), c.expected.entryRow + 1);
+            EXPECT_EQ(back->CurrentEntryRow(), c.expected.entryRow + 1);
             EXPECT_EQ(back.cellAt(c.expected.nextRow, wavelength), QStringLiteral("0.900"));
         }
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -160,7 +160,7 @@ TEST(StandardGridEntryRows, ACompleteRowKeepsItsIdUnderAutomaticIdsOrRepeats)
         EXPECT_FALSE(readOnly(t, 1, 1));
         for (short r = 0; r < c.repeats; ++r)
             ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1 + 0.01 * r), 0);
-        ASSERT_EQ(t->RepeatState().GetCurrentEntryRow(), c.completeRows);
+        ASSERT_EQ(t->CurrentEntryRow(), c.completeRows);
         for (int row = 1; row <= c.completeRows; ++row)
             EXPECT_EQ(readOnly(t, row, 1), c.locked) << row;
         // The standard not read yet stays open.
@@ -179,7 +179,7 @@ TEST(StandardGridEntryRows, TheWalkFromTheStartFindsTheCompleteRowsAgain)
     ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
     ASSERT_EQ(read(t, QStringLiteral("Std_2"), 0.3), 0);
     // An entry row set too far (as after rows went) comes back to the rows really complete.
-    t->RepeatState().SetCurrentEntryRow(3);
+    t->SetCurrentEntryRow(3);
     t->EntryRows().UpdateEntryState(TRUE);
     expectEntryState(t, {2, "Std_3", 3, {3}});
     // Without repeats an equation value still missing holds the row back: the empty column
@@ -187,9 +187,9 @@ TEST(StandardGridEntryRows, TheWalkFromTheStartFindsTheCompleteRowsAgain)
     ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
               0);
     t->EntryRows().UpdateEntryState(TRUE);
-    EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 0);
+    EXPECT_EQ(t->CurrentEntryRow(), 0);
     // A blank needs none.
-    t->RepeatState().SetCurrentEntryRow(0);
+    t->SetCurrentEntryRow(0);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -214,7 +214,7 @@ TEST(StandardGridEntryRows, TemplatesReadBackAsStandardsToReadAgain)
         Table back;
         reload(t, back);
         EXPECT_FALSE(back->Automation().HaveMeasuredData());
-        EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
+        EXPECT_EQ(back->CurrentEntryRow(), 0);
         QStringList names;
         back->Model().GetSampleIdNames(names);
         EXPECT_EQ(names, c.rows);
@@ -237,7 +237,7 @@ TEST(StandardGridEntryRows, ATypedTableReadBackMarksNoNextSample)
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     Table back;
     reload(t, back);
-    EXPECT_EQ(back->EntryState().GetDataAcquireMode(), 0);
+    EXPECT_EQ(back->DataAcquireMode(), 0);
     EXPECT_EQ(markedRows(back), QList<int>{});
     EXPECT_EQ(back->Grid()->GetValueRowCol(1, 0), QStringLiteral("1"));
     EXPECT_TRUE(messages.messages().isEmpty());

@@ -103,7 +103,7 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->EntryState().SetCurveColumnName(kA);
+        t->SetCurveColumnName(kA);
         t->OwnAutomation().SetRepeatCount(c.repeats);
         t->TitledAutomation().SetStandardDistribution(c.statistics);
         if (QString::fromLatin1(c.name).contains(QLatin1String("blanks measured"))) {
@@ -163,7 +163,7 @@ TEST(StandardGridReadBack, AStandardsOwnRowTakesItsTypedConcentration)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->EntryState().SetCurveColumnName(kA);
+        t->SetCurveColumnName(kA);
         ASSERT_EQ(t->Automation().SetDataAcquireMode(c.instrument), 0);
         t->OwnAutomation().SetRepeatCount(c.repeats);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
@@ -259,12 +259,12 @@ TEST(StandardGridReadBack, ReadStandardsKeepTheirFactorsLockedUnderGlp)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->EntryState().SetCurveColumnName(kA);
+        t->SetCurveColumnName(kA);
         for (const char* id : {"Std_1", "Std_2"})
             ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         read(t, "Std_1", 0.2, "S");
         Table back;
-        back->EntryState().SetGLPConfigured(c.glp);
+        back->SetGLPConfigured(c.glp);
         reload(t, back);
         PhotoTbl::CColumnNode* factor = back->Model().FindColumnByType(PhotoTbl::colFactor);
         ASSERT_NE(factor, nullptr);
@@ -288,7 +288,7 @@ TEST(StandardGridReadBack, ATypedRepeatedStandardReadsBackAsShown)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    t->EntryState().SetCurveColumnName(kA);
+    t->SetCurveColumnName(kA);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->OwnAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(1);

@@ -131,7 +131,7 @@ TEST(StandardGridReadings, BlanksNeverReachTheCurve)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     ASSERT_EQ(t->Automation().AddCurveColumn(QStringLiteral("Conc"), TRUE, QString()) >= 0, true);
-    t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     QSignalSpy curve(t.control, &CPhotoTblCtrl::CalCurveData);

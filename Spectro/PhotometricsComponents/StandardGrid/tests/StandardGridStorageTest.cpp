@@ -48,7 +48,7 @@ QStringList snapshot(Table& t)
     out << QStringLiteral("rows %1 entry %2 current %3")
                .arg(grid->GetRowCount())
                .arg(grid->GetEntryRowCount())
-               .arg(t->RepeatState().GetCurrentEntryRow());
+               .arg(t->CurrentEntryRow());
     for (TevGrid::ROWCOL r = 0; r <= grid->GetRowCount(); ++r) {
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)

@@ -21,7 +21,7 @@ public:
     void addCurveWavelength(const QString& name)
     {
         addWavelength(name);
-        control->EntryState().SetCurveColumnName(name);
+        control->SetCurveColumnName(name);
     }
 };
 

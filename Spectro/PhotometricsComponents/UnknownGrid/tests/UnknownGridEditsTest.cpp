@@ -394,7 +394,7 @@ TEST(UnknownGridEdits, AnExcludedSampleCarriesItsMarkInTheExcludeColumn)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
+    t->SetCurveColumnName(QStringLiteral("A"));
     t.readSamples(QStringLiteral("A"), QStringLiteral("S"), {0.1, 0.2, 0.3});
     QSignalSpy told(t.control, &CPhotoTblCtrl::ExcludeSampleID);
     const QString exclude = t->Automation().GetExcludeColName();

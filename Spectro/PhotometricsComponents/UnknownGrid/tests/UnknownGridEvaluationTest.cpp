@@ -65,7 +65,7 @@ TEST(UnknownGridEvaluation, AReadingFillsTheRowsEquationsAndTellsTheHost)
         Table t;
         t.addWavelength(kA);
         ASSERT_NE(addEquation(t, kE, QStringLiteral("A*2")), nullptr);
-        t->EntryState().SetCurveColumnName(QString::fromLatin1(c.curve));
+        t->SetCurveColumnName(QString::fromLatin1(c.curve));
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         QSignalSpy equation(t.control, &CPhotoTblCtrl::EquationData);
         QSignalSpy curve(t.control, &CPhotoTblCtrl::CalCurveData);

@@ -35,7 +35,7 @@ QCheckBox* check(const General& g, int id)
 void prepareAutoFill(Table& t, bool on)
 {
     t.addWavelength(QStringLiteral("A260"));
-    t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
+    t->SetCurveColumnName(QStringLiteral("A260"));
     if (on)
         t->Automation().SetAutoFillSelected(TRUE);
 }
@@ -107,7 +107,7 @@ TEST_F(UnknownGridGeneralPage, AutoFillIsOfferedOnlyWithACurveColumnAndNotForSin
         Table t;
         t.addWavelength(QStringLiteral("A260"));
         if (c.curveColumn)
-            t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
+            t->SetCurveColumnName(QStringLiteral("A260"));
         t->Model().Calibration().m_nCalibrationType = c.calibrationType;
         General g(t.control);
         EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.offered);
@@ -267,8 +267,8 @@ TEST_F(UnknownGridGeneralPage, StatisticsChoiceIsLockedOnceMeasuredOrWhileARecal
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         }
         t->SetHaveMeasurement(c.measured);
-        t->RepeatState().SetCurrentEntryRow(c.readingRow);
-        t->EntryState().SetRecalibrationPending(c.recalibration);
+        t->SetCurrentEntryRow(c.readingRow);
+        t->SetRecalibrationPending(c.recalibration);
         General g(t.control);
         EXPECT_EQ(g.page->Control(Id::IDC_STATISTICS)->isEnabled(), c.enabled);
         EXPECT_EQ(g.page->Control(Id::IDC_STATISTICS_LABEL)->isEnabled(), c.enabled);

@@ -43,7 +43,7 @@ TEST(UnknownGridBlankRules, TheSpreadRowFollowsTheBlankInTransmittance)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeTransmittance);
-    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
+    t->SetCurveColumnName(QStringLiteral("A"));
     t->Automation().DoBlanks(1);
     t->UnknownAutomation().SetRepeatCount(3);
     t->TitledAutomation().SetStandardDistribution(1); // a standard-deviation row after each average

@@ -62,7 +62,7 @@ TEST(UnknownGridMembers, FixedAnswers)
     EXPECT_EQ(put(*t, DISPID_UNK_DATAACQUIREDSETTING, Variant::fromString(QStringLiteral("User Entry"))),
               S_OK);
     EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("Instrument     "));
-    t->EntryState().SetAcquisitionMode(0);
+    t->SetDataAcquireModeValue(0);
     EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("User Entry"));
 
     EXPECT_EQ(t->TitledAutomation().GetMeasuringMode(), -1);
@@ -142,7 +142,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     e->m_strUnmodifiedFormula = QStringLiteral("(AB/a)");
     e->m_operands[0] = QStringLiteral("a");
     e->m_operands[1] = QStringLiteral("AB");
-    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
+    t->SetCurveColumnName(QStringLiteral("A"));
     QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
 
     EXPECT_EQ(t->UnknownAutomation().ChangeWLColumnName(QStringLiteral("A"), QStringLiteral("X")), 0);
@@ -150,7 +150,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     EXPECT_EQ(e->m_strUnmodifiedFormula, QStringLiteral("(AB/X)"));
     EXPECT_EQ(e->m_operands[0], QStringLiteral("X"));
     EXPECT_EQ(e->m_operands[1], QStringLiteral("AB"));
-    EXPECT_EQ(t->EntryState().GetCurveColumnName(), QStringLiteral("X"));
+    EXPECT_EQ(t->CurveColumnName(), QStringLiteral("X"));
     EXPECT_EQ(t.cellAt(0, t->Model().GetColumnTblPos(QStringLiteral("X"))), QStringLiteral("X"));
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history[0][0].toString(), QStringLiteral("Sample - Modified X [A]->[X]"));

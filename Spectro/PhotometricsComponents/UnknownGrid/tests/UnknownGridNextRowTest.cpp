@@ -161,7 +161,7 @@ TEST(UnknownGridNextRow, AnEmptyTableHasNoEntryRow)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->RepeatState().SetCurrentEntryRow(3);
+    t->SetCurrentEntryRow(3);
     t->RowSequence().FindNextRowToRead(FALSE);
     // The entry row went back to none, so a walk from it starts at row 1 again.
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);

@@ -209,7 +209,7 @@ TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
+    t->SetCurveColumnName(QStringLiteral("A"));
     t->Automation().DoBlanks(1);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");

@@ -81,7 +81,7 @@ TEST(UnknownGridRecalc, RawDataParameters)
     ASSERT_EQ(curve.count(), 1);
     EXPECT_EQ(curve[0][0].toString(), QStringLiteral("A"));
     EXPECT_TRUE(t->UnknownAutomation().HaveCalibrationData());
-    EXPECT_EQ(t->EntryState().GetCurveColumnName(), QStringLiteral("A"));
+    EXPECT_EQ(t->CurveColumnName(), QStringLiteral("A"));
     // An unchanged record for a table with a curve changes nothing.
     ASSERT_TRUE(t->Equations().SetCalibrationParameters(record(3, "A")));
     EXPECT_EQ(history.count(), 1);

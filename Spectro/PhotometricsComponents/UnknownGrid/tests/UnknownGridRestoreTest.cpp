@@ -61,7 +61,7 @@ TEST(UnknownGridRestore, ABlankCorrectsItsRowsAgain)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->TitledAutomation().SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
+    t->SetCurveColumnName(QStringLiteral("A"));
     t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);

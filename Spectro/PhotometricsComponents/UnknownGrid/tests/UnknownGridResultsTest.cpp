@@ -237,9 +237,9 @@ TEST(UnknownGridResults, EventsOffDeleteSilently)
     fillSamples(t);
     addStatistics(t, 2);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
-    t->EntryState().SetEventFlag(FALSE);
+    t->SetEventFlag(FALSE);
     t->SampleRows().DeleteSample(kMean);
-    t->EntryState().SetEventFlag(TRUE);
+    t->SetEventFlag(TRUE);
     EXPECT_EQ(deleted.count(), 0);
     EXPECT_FALSE(t->Placement().HasStatisticsColumns());
 }
@@ -509,7 +509,7 @@ TEST(UnknownGridResults, ADigitChangeLeavesPassFailTextsAlone)
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("P")), QStringLiteral("Fail"));
     // The pass/fail column holds the digits all the same.
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("P"), FALSE)->m_nDecimals, 1);
-    EXPECT_TRUE(t->SaveState().GetDirtyFlag());
+    EXPECT_TRUE(t->DirtyFlag());
 }
 
 // A sample without a value ("*****", a reading the instrument could not give) neither passes nor
@@ -607,7 +607,7 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
             rows.append(t.cellAt(row, 1));
         EXPECT_EQ(rows, c.rows);
         // The next reading never lands in a result row.
-        const short entry = t->RepeatState().GetCurrentEntryRow();
+        const short entry = t->CurrentEntryRow();
         EXPECT_EQ(t.cellAt(entry + 1, 1), QString::fromLatin1(c.next));
         if (*c.next) {
             t.read(kA, QString::fromLatin1(c.next), 0.4);

@@ -169,7 +169,7 @@ TEST(UnknownGridStorage, MeasuredTablesSaveWithoutAsking)
     ComPtr<IStorage> storage = memoryStorage();
     EXPECT_EQ(t->Storage().SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_TRUE(messages.messages().isEmpty());
-    EXPECT_FALSE(t->EntryState().CheckCompletedSamples());
+    EXPECT_FALSE(t->ChecksCompletedSamples());
 }
 
 TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
@@ -297,13 +297,13 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
 
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_TRUE(back->EntryState().IsRecalculationPending());
+    EXPECT_TRUE(back->IsRecalculationPending());
     EXPECT_TRUE(back->Automation().IsTableWithRowData());
-    EXPECT_EQ(back->SaveState().GetTemplateMode(), -1);
+    EXPECT_EQ(back->TemplateMode(), -1);
     Platform::Com::Variant value = Platform::Com::Variant::fromString(QStringLiteral("note"));
     EXPECT_EQ(
         back->Automation().AddData(back->Automation().GetCommentsColName(), QStringLiteral("S1"), value), 0);
-    EXPECT_FALSE(back->EntryState().IsRecalculationPending());
+    EXPECT_FALSE(back->IsRecalculationPending());
 }
 
 TEST(UnknownGridStorage, DefaultColumnsHideTimeAndDate)
@@ -738,7 +738,7 @@ TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
         static_cast<PhotoTbl::CSampleIDColNode*>(back->Model().FindColumnByType(PhotoTbl::colSampleId));
     EXPECT_EQ(ids->m_strNextSample, QStringLiteral("S1"));
     EXPECT_EQ(ids->m_nNextSampleRow, 1);
-    EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
+    EXPECT_EQ(back->CurrentEntryRow(), 0);
     EXPECT_TRUE(back->Grid()->GetValueRowCol(1, 0).contains(QLatin1Char('*')));
 }
 
