@@ -247,6 +247,9 @@ struct ISpectrumGraph : IUnknown {
     virtual BOOL GetDataYRange(const char* name, double* min, double* max) = 0;
     virtual BOOL SetDataXRange(const char* name, double min, double max) = 0;
     virtual BOOL SetDataYRange(const char* name, double min, double max) = 0;
+
+    // The title shown (as SetTitle or the graph's own sheet left it).
+    virtual BOOL GetTitle(QString* text) = 0;
 };
 
 // Live acquisition into the graph, callable from any thread: points are appended under a lock

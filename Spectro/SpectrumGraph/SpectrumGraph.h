@@ -136,6 +136,7 @@ public:
     BOOL GetDataYRange(const char* name, double* min, double* max) override;
     BOOL SetDataXRange(const char* name, double min, double max) override;
     BOOL SetDataYRange(const char* name, double min, double max) override;
+    BOOL GetTitle(QString* text) override;
 
     // IOcxData and IScanGraphData are answered by parts of the control (QueryInterface).
     HRESULT AddDataByReference(const char* name, double* x, double* y, LONG count, LONG mode);

@@ -25,6 +25,14 @@ BOOL CSpectrumGraph::SetTitle(const char* text)
     return TRUE;
 }
 
+BOOL CSpectrumGraph::GetTitle(QString* text)
+{
+    if (!text)
+        return FALSE;
+    *text = m_look.title;
+    return TRUE;
+}
+
 BOOL CSpectrumGraph::SetXLabel(const char* text)
 {
     m_look.xLabel = QString::fromUtf8(text ? text : "");

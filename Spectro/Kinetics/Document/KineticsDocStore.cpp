@@ -81,6 +81,38 @@ void CKineticsRuns::ReportCellsNotStored(const QStringList& cells)
     TevUtil::messageService().show(message);
 }
 
+int CKineticsRuns::CountReadings(const CTimeCourseRun& run) const
+{
+    CTmcCustomGraph* overlay = m_doc.GetTmcViews().GetTmcOverlayGraph();
+    int readings = 0;
+    for (int cell = 0; overlay && cell < run.cellCount; ++cell) {
+        std::vector<double> x, y;
+        long count = 0;
+        if (overlay->GetDataArrays(run.SeriesName(cell, 0), &x, &y, &count))
+            readings += int(count);
+    }
+    return readings;
+}
+
+BOOL CKineticsRuns::ConfirmDiscard(const CTimeCourseRun& run)
+{
+    const QString readings = QString::number(CountReadings(run));
+    const QString cells = QString::number(std::max(run.cellCount, 1));
+    TevUtil::Message question;
+    question.text = SaveWizardText(IDS_SAVE_DISCARD_QUESTION).arg(readings, cells);
+    question.id = IDS_SAVE_DISCARD_QUESTION;
+    // Return keeps the readings: only a deliberate Yes throws them away.
+    question.style = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
+    question.parent = QApplication::activeWindow();
+    if (TevUtil::messageService().show(question) != IDYES)
+        return FALSE;
+    const QString line = SaveWizardText(IDS_SAVE_RUN_DISCARDED).arg(readings, cells);
+    Spectrum::TellOutputWindow(line);
+    if (const auto store = ComPtr<ITEVSecurityStore>::attach(TEVGetSecurityStore()))
+        store->WriteEvent(line);
+    return TRUE;
+}
+
 BOOL CKineticsRuns::SaveWithWizard(const CTimeCourseRun& run)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
@@ -96,7 +128,14 @@ BOOL CKineticsRuns::SaveWithWizard(const CTimeCourseRun& run)
     if (!wizard.Initialize(run.cellCount, run.IsTwoWavelength(), manager.GetSingleFileMode(), flagged, files,
                            m_doc.m_bGLPMode, fullName, &manager))
         return FALSE;
-    const int result = m_saveWizardRunner ? m_saveWizardRunner(wizard) : wizard.DoModal();
+    // The run's points go with the scan once this returns: a wizard left without Finish throws
+    // them away only when the user says so, and that is recorded.
+    int result = IDCANCEL;
+    for (;;) {
+        result = m_saveWizardRunner ? m_saveWizardRunner(wizard) : wizard.DoModal();
+        if (result == ID_WIZFINISH || ConfirmDiscard(run))
+            break;
+    }
     if (result != ID_WIZFINISH) {
         if (CTmcCustomGraph* overlay = m_doc.GetTmcViews().GetTmcOverlayGraph())
             overlay->InvalidateGraph();

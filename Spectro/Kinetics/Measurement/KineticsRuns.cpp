@@ -9,6 +9,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/Kinetics/Document/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/OrvexaInstrument.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Measurement/KineticsRuns.h"
 #include "Spectro/Kinetics/Measurement/MeasureStrings.h"
@@ -20,6 +21,7 @@
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 namespace Kinetics {
 
@@ -198,6 +200,35 @@ void CKineticsRuns::OnAcquisitionPaused()
     }
 }
 
+void CKineticsRuns::ReportLostInstrument(HRESULT hr, int readings)
+{
+    COrvexaInstrument* instrument = m_doc.m_pInstrument.get();
+    // A line that no longer answers counts as disconnected: the next F9 connects again.
+    if (instrument && (hr == INSTR_E_TIMEOUT || hr == INSTR_E_RETRY))
+        instrument->OnTimeout();
+    QString name = m_doc.GetInstrumentSide().m_strInstrumentName;
+    if (name.isEmpty() && instrument) {
+        Spectrum::CInstrumentUserInfo info;
+        instrument->GetUserInfo(&info);
+        name = info.m_strName;
+    }
+    // The driver's words name the port, its device and the reason; without them, the reason.
+    QString reason = instrument ? instrument->FailureWords() : QString();
+    if (reason.isEmpty() && instrument)
+        reason = instrument->ErrorText(hr);
+    if (reason.isEmpty())
+        reason = QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
+    const QString line = KineticsMeasureText(IDS_RUN_INSTRUMENT_LOST).arg(name, reason);
+    Spectrum::TellOutputWindow(line);
+    TevUtil::Message message;
+    message.text = line;
+    if (readings > 0)
+        message.text += QStringLiteral("\n\n") + KineticsMeasureText(IDS_RUN_READINGS_KEPT).arg(readings);
+    message.id = IDS_RUN_INSTRUMENT_LOST;
+    message.style = MB_OK | MB_ICONEXCLAMATION;
+    TevUtil::messageService().show(message);
+}
+
 void CKineticsRuns::OnTimeCourseDone(int outcome)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
@@ -207,23 +238,34 @@ void CKineticsRuns::OnTimeCourseDone(int outcome)
         return;
     scan->RemoveSeries();
     scan->AfterRun(FALSE);
-    bool driverFailure = false;
-    if (outcome == CBaseMeasurement::Complete || outcome == CBaseMeasurement::Stopped) {
-        // Kept while the scan, and its series in the overlay graph, still exist.
+    // Kept while the scan, and its series in the overlay graph, still exist.
+    const auto keep = [&] {
         if (s.m_timeCourseStore) {
             s.m_timeCourseStore(*scan, outcome);
-        } else {
-            const CTimeCourseRun run = DescribeRun(*scan);
-            if (run.autoIncrement)
-                SaveAutomatically(run);
-            else
-                SaveWithWizard(run);
+            return;
         }
+        const CTimeCourseRun run = DescribeRun(*scan);
+        if (run.autoIncrement)
+            SaveAutomatically(run);
+        else
+            SaveWithWizard(run);
+    };
+    bool driverFailure = false;
+    if (outcome == CBaseMeasurement::Complete || outcome == CBaseMeasurement::Stopped) {
+        keep();
     } else if (outcome == CBaseMeasurement::Failed) {
         const HRESULT hr = scan->GetLastResult();
         driverFailure = FAILED(hr);
-        if (m_doc.m_pInstrument && hr != S_OK)
+        if (driverFailure) {
+            // The instrument went away mid-run: the user learns which, where and why, and the
+            // readings it gave are stored like those of a stopped run.
+            const int readings = CountReadings(DescribeRun(*scan));
+            ReportLostInstrument(hr, readings);
+            if (readings > 0)
+                keep();
+        } else if (m_doc.m_pInstrument && hr != S_OK) {
             m_doc.m_pInstrument->ReportError(hr);
+        }
         if (scan->GetMessageId() != 0)
             acquisitionMessage(scan->GetMessageId(), MB_ICONEXCLAMATION);
     }

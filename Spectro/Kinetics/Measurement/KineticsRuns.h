@@ -46,8 +46,9 @@ public:
     // --- Storing a finished time course ---
     // The run's points are read back from the overlay graph's series. Both paths answer TRUE when
     // every cell was stored and name the cells that were not in one message.
-    // The Save Wizard names the files and storages; Cancel stores nothing. Without a security
-    // store the user's texts stay empty.
+    // The Save Wizard names the files and storages. Cancel stores nothing, once the user has
+    // agreed to throw the readings away (No returns to the wizard). Without a security store the
+    // user's texts stay empty.
     BOOL SaveWithWizard(const CTimeCourseRun& run);
     // Numbered file names from the file-name counter (one file per cell, or one file with the
     // storages "Cell_1", "Cell_2", ...). When the counter has no free name left the Save Wizard
@@ -76,6 +77,14 @@ public:
     }
 
 private:
+    // The readings the run left in the overlay graph (the first series of each cell).
+    int CountReadings(const CTimeCourseRun& run) const;
+    // Asks whether the run's readings may be thrown away; TRUE after a Yes, which is recorded in
+    // the audit log and the output window.
+    BOOL ConfirmDiscard(const CTimeCourseRun& run);
+    // The instrument lost mid-run, named with the driver's port and reason, in a message and the
+    // output window; the message says that the readings made are kept.
+    void ReportLostInstrument(HRESULT hr, int readings);
     // Names the cells (1-based) with their files that were not stored.
     void ReportCellsNotStored(const QStringList& cells);
 

@@ -49,6 +49,9 @@ namespace {
 using Spectrum::CTEVManageState;
 
 const QString kPaneLayout = QStringLiteral("Pane Layout");
+// Settings \ "ShowLegendBar": 0 once the user has hidden the legend bar.
+const QString kSettings = QStringLiteral("Settings");
+const QString kShowLegendBar = QStringLiteral("ShowLegendBar");
 // The keys of one main window's kinetics frames.
 const char kKeysName[] = "kineticsAccelerators";
 
@@ -248,6 +251,10 @@ BOOL CKineChildFrame::InitialUpdateFrame()
     if (m_regKey->isOpen())
         m_wndSplitter->LoadLayout(&m_regKey->key(), kPaneLayout, true);
 
+    int legendShown = 1;
+    m_regKey->GetRegistryInt(kSettings, kShowLegendBar, legendShown, 1);
+    m_bLegendShown = legendShown != 0;
+
     QWidget* owner = mainWindow();
     createBars(owner);
     if (registerWithContainer(m_wndLegendBar, {UINT(IDR_KINETICS_TYPE), UINT(IDR_DATE_TIME_IMAGES),
@@ -293,6 +300,8 @@ void CKineChildFrame::createBars(QWidget* owner)
     m_wndLegendBar->Create(owner, 0x4100, ID_LEGEND_BAR, kineticsString(IDS_LEGEND_CAPTION),
                            ID_LEGEND_CONTROL);
     m_wndLegendBar->setObjectName(QStringLiteral("KineticsLegendBar"));
+    // Its own close button hides it as the user's choice too.
+    m_wndLegendBar->installEventFilter(this);
     if (m_client)
         m_client->GetTmcViews().SetLegend(m_wndLegendBar->legend());
     if (main) {
@@ -394,10 +403,12 @@ void CKineChildFrame::ShowModuleBars(BOOL show)
     if (!mainWindow())
         return;
     for (QWidget* bar :
-         {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data()),
-          static_cast<QWidget*>(m_wndLegendBar.data())})
+         {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data())})
         if (bar)
             bar->setVisible(show);
+    // The legend comes back with the window only when the user has not hidden it.
+    if (m_wndLegendBar)
+        m_wndLegendBar->setVisible(show && m_bLegendShown);
     if (GetKineticsDoc())
         ShowPhotometerStatusWithWindow(show);
 }
@@ -591,6 +602,8 @@ BOOL CKineChildFrame::OnCommand(UINT id)
                 break;
             case ID_TMC_GRAPH_LEGEND:
                 toggleBar(m_wndLegendBar);
+                if (m_wndLegendBar)
+                    keepLegendShown(m_wndLegendBar->isVisible());
                 break;
             case ID_NEXT_PANE:
                 ActivateNextPane();
@@ -821,6 +834,21 @@ void CKineChildFrame::SetActiveView(CKineBaseView* v)
 }
 
 // ---- Messages -----------------------------------------------------------------------------------
+
+void CKineChildFrame::keepLegendShown(bool shown)
+{
+    if (m_bLegendShown == shown)
+        return;
+    m_bLegendShown = shown;
+    CKineModuleRegKey().SetRegistryInt(kSettings, kShowLegendBar, shown ? 1 : 0);
+}
+
+bool CKineChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_wndLegendBar && event->type() == QEvent::Close)
+        keepLegendShown(false);
+    return CModuleChildFrame::eventFilter(watched, event);
+}
 
 bool CKineChildFrame::event(QEvent* event)
 {

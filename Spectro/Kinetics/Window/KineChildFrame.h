@@ -107,6 +107,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnContainerEvent(int code);
     void OnWorkerMessage(const Spectrum::CModuleMessage& message);
     void OnFrameActivation(BOOL active) override;
@@ -128,6 +129,8 @@ private:
     void showStatusPanes(bool show);
     void refreshCellPane();
     void updateToolBars();
+    // The user's choice of the legend bar, kept across maximising, activation and restarts.
+    void keepLegendShown(bool shown);
     void restartStatusBar();
 
     ComPtr<IKineModPtr> m_pModule;
@@ -139,6 +142,7 @@ private:
     std::array<QPointer<CKineBaseView>, kPaneCount> m_views;
     std::unique_ptr<CKineModuleRegKey> m_regKey;
     BOOL m_bSheetHidden = FALSE;
+    bool m_bLegendShown = true;
     QPointer<CKineBaseView> m_pActiveView;
     QPointer<CKineticsDoc> m_client;
 };

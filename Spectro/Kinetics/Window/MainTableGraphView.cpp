@@ -74,6 +74,15 @@ CMainTableGraphView::CMainTableGraphView(CKineticsDoc* document, QWidget* parent
         return;
     for (CTmcCustomGraph* graph : {active, overlay})
         TEVEnableUndoRedo(graph->GetControlUnknown());
+    // A title the user gives is stored at once with the graph's look, not only when the window goes.
+    const std::pair<CTmcCustomGraph*, int> sections[] = {{active, SectionTmcSingleGraph},
+                                                         {overlay, SectionTmcOverlayGraph}};
+    for (const auto& [graph, section] : sections)
+        connect(graph, &CTmcCustomGraph::userTitleChanged, this, [graph, section] {
+            Platform::Registry::Key key;
+            if (CKineModuleRegKey().CreateSectionKey(section, key))
+                graph->SaveSettings(key);
+        });
     m_bCreated = true;
     connect(document, &CKineticsDoc::viewsUpdated, this, &CMainTableGraphView::OnUpdate);
 }

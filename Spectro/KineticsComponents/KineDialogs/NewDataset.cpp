@@ -6,6 +6,7 @@
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/Validation.h"
+#include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Base/UserData.h"
 #include "Spectro/KineticsComponents/KineDialogs/DialogClock.h"
 #include "Spectro/KineticsComponents/KineDialogs/KineDialogsStrings.h"
@@ -108,7 +109,9 @@ CKuiNewDatasetInfoPage::CKuiNewDatasetInfoPage(CKuiNewDataset* sheet, CKuiNewDat
     // Every default from one reading of the clock. The time alone is the format: a folder's
     // name is joined to it afterwards, so a "%" in it stays a "%".
     const TevUtil::CIntlDateTime now(CurrentTime());
-    m_strFile = QDir(QDir::currentPath()).filePath(now.Format(kuiString(IDS_DEFAULT_FILE)));
+    // In the account's data folder, where the module's other files go; never the program's working
+    // folder.
+    m_strFile = QDir(TEVGetDataFolder()).filePath(now.Format(kuiString(IDS_DEFAULT_FILE)));
     m_strStorage = now.Format(kuiString(IDS_DEFAULT_STORAGE));
     m_strDataset = now.Format(kuiString(IDS_DEFAULT_DATASET));
 
@@ -244,7 +247,7 @@ bool CKuiNewDatasetInfoPage::CheckFileName()
         kuiMessage(IDS_FOLDER_NOT_MADE, MB_ICONEXCLAMATION | MB_OK, this);
         return false;
     }
-    m_strFile = QDir(QDir::currentPath()).filePath(name);
+    m_strFile = QDir(TEVGetDataFolder()).filePath(name);
     return true;
 }
 

@@ -190,16 +190,52 @@ TEST_F(KineticsDocStoreTest, TheWizardStoresTheCellUnderItsNames)
     }
 }
 
-TEST_F(KineticsDocStoreTest, CancellingTheWizardStoresNothing)
+// Cancel (or Escape) on the wizard asks first: Yes throws the readings away, stores nothing and
+// leaves a line in the audit log and the output window; No returns to the wizard, whose Finish
+// then stores the run.
+TEST_F(KineticsDocStoreTest, CancellingTheWizardAsksBeforeTheReadingsAreThrownAway)
 {
     makeDocument();
     const CTimeCourseRun r = run(2);
     plot(r, 0);
     plot(r, 1);
     doc->GetRuns().SetSaveWizardRunner([](CDataSaveWiz&) { return int(IDCANCEL); });
+    messages.queueAnswer(IDYES);
     EXPECT_FALSE(doc->GetRuns().SaveWithWizard(r));
     EXPECT_TRUE(heldFiles().isEmpty());
-    EXPECT_TRUE(messages.messages().isEmpty());
+    ASSERT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_DISCARD_QUESTION});
+    EXPECT_TRUE(messages.messages().first().text.contains(QStringLiteral("20 in 2 cell(s)")))
+        << messages.messages().first().text.toStdString();
+    // Return is No: the readings stay unless the user chooses otherwise.
+    EXPECT_EQ(TevUtil::defaultAnswer(messages.messages().first().style), IDNO);
+    ASSERT_EQ(store->events.size(), 1);
+    EXPECT_TRUE(store->events.first().contains(QStringLiteral("20 readings in 2 cell(s)")))
+        << store->events.first().toStdString();
+    EXPECT_TRUE(container->outputText.contains(store->events.first()));
+
+    messages.clear();
+    store->events.clear();
+    int runs = 0;
+    const auto finish = [&](CDataSaveWiz& wizard) {
+        wizard.show();
+        while (wizard.GetActivePage() != wizard.lastPage())
+            if (!wizard.PressButton(PSBTN_NEXT))
+                return int(IDCANCEL);
+        wizard.lastPage()->fileEdit()->setText(at(QStringLiteral("kept.kin")));
+        TevUtil::SetControlText(TevUtil::FindControl(wizard.lastPage(), IDC_SAVE_STORAGE),
+                                QStringLiteral("S"));
+        wizard.PressButton(PSBTN_FINISH);
+        return wizard.hasEnded() ? wizard.result() : int(IDCANCEL);
+    };
+    doc->GetRuns().SetSaveWizardRunner(
+        [&](CDataSaveWiz& wizard) { return ++runs == 1 ? int(IDCANCEL) : finish(wizard); });
+    messages.queueAnswer(IDNO);
+    EXPECT_TRUE(doc->GetRuns().SaveWithWizard(r));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_DISCARD_QUESTION});
+    EXPECT_EQ(heldFiles(),
+              (QStringList{at(QStringLiteral("kept_001.kin")), at(QStringLiteral("kept_002.kin"))}));
+    EXPECT_TRUE(store->events.isEmpty());
 }
 
 // Single-file mode without a target, GLP: the wizard's new file with "Set specified file as single

@@ -3,6 +3,8 @@
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 
+#include <QDialog>
+
 namespace Kinetics {
 
 IMPLEMENT_DYNCREATE(CSingleCellGraphData, CObject)
@@ -11,6 +13,7 @@ namespace {
 
 constexpr short kTimeCourseGraph = 2;
 constexpr long kTimeCourseStyle = 8;
+constexpr char kDefaultTitle[] = "Time Course Graph";
 
 QByteArray utf8(const QString& text)
 {
@@ -68,7 +71,27 @@ void CTmcCustomGraph::SetTimeUnit(int timeUnit)
 void CTmcCustomGraph::SetTitle()
 {
     if (graph())
-        graph()->SetTitle("Time Course Graph");
+        graph()->SetTitle(m_strUserTitle.isEmpty() ? kDefaultTitle : utf8(m_strUserTitle).constData());
+}
+
+void CTmcCustomGraph::adoptTitle()
+{
+    QString title;
+    if (!graph() || !graph()->GetTitle(&title))
+        return;
+    const QString user = title == QLatin1String(kDefaultTitle) ? QString() : title;
+    if (user == m_strUserTitle)
+        return;
+    m_strUserTitle = user;
+    emit userTitleChanged();
+}
+
+BOOL CTmcCustomGraph::LoadSettings(const Platform::Registry::Key& key)
+{
+    if (!CSpectrum::LoadSettings(key))
+        return FALSE;
+    adoptTitle();
+    return TRUE;
 }
 
 void CTmcCustomGraph::SetXLabel()
@@ -161,8 +184,17 @@ BOOL CTmcCustomGraph::ClearHighlight()
 
 void CTmcCustomGraph::Customize()
 {
-    if (graph())
-        graph()->Customize();
+    if (!graph())
+        return;
+    graph()->Customize();
+    // The sheet stays open after this returns: its title is taken once the user has closed it
+    // (after the control's own handler, connected first, has applied it).
+    QWidget* control = GetControlWindow();
+    const QList<QDialog*> sheets = control ? control->findChildren<QDialog*>() : QList<QDialog*>();
+    for (QDialog* sheet : sheets)
+        if (sheet->isVisible())
+            connect(sheet, &QDialog::finished, this, [this] { adoptTitle(); });
+    adoptTitle();
 }
 
 void CTmcCustomGraph::InvalidateGraph()

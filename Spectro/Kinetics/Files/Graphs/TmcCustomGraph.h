@@ -51,7 +51,13 @@ public:
     BOOL SetRangeMarker(const QString& name, double first, double last);
     BOOL RemoveRangeMarker(const QString& name);
     BOOL ClearHighlight();
+    // The graph's own sheet; a title given there stays through every later reset and unit change.
     void Customize();
+    // The settings of the look, the title among them: a stored title other than the default is
+    // the user's and stays.
+    BOOL LoadSettings(const Platform::Registry::Key& key);
+    // The user's title; empty: the default "Time Course Graph".
+    QString GetUserTitle() const { return m_strUserTitle; }
     // Repaints the control's window (erasing it) when it is enabled.
     void InvalidateGraph();
 
@@ -76,8 +82,14 @@ signals:
     // The control's events 6 (a data set's attributes changed) and 7 (the background colour).
     void dataAttributesChanged();
     void backgroundColourChanged();
+    // The user gave the graph another title.
+    void userTitleChanged();
 
 private:
+    // The control's title taken as the user's when it is not the default.
+    void adoptTitle();
+
+    QString m_strUserTitle;
     int m_nTimeUnit = 0;
 };
 

@@ -150,6 +150,42 @@ TEST_F(KineFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
               QStringList());
 }
 
+// A legend the user hides stays hidden when the window is hidden and shown again, maximised or
+// restored, and in the next window; shown again, it comes back with the window.
+TEST_F(KineFrameTest, AHiddenLegendStaysHiddenThroughActivationAndTheNextWindow)
+{
+    const auto reopen = [&](bool restart) {
+        if (restart) {
+            closeDocument(doc);
+            ASSERT_TRUE(open());
+        } else {
+            frame->close();
+        }
+        main->show();
+        frame->ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
+        frame->showNormal();
+    };
+    ASSERT_TRUE(open());
+    ASSERT_NO_FATAL_FAILURE(reopen(false));
+    ASSERT_TRUE(frame->legendBar());
+    EXPECT_TRUE(frame->legendBar()->isVisible());
+    frame->OnCommand(ID_TMC_GRAPH_LEGEND);
+    EXPECT_FALSE(frame->legendBar()->isVisible());
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        ASSERT_NO_FATAL_FAILURE(reopen(restart));
+        EXPECT_FALSE(frame->legendBar()->isVisible());
+        EXPECT_EQ(update(frame, ID_TMC_GRAPH_LEGEND).check(), 0);
+    }
+    frame->OnCommand(ID_TMC_GRAPH_LEGEND);
+    ASSERT_NO_FATAL_FAILURE(reopen(true));
+    EXPECT_TRUE(frame->legendBar()->isVisible());
+    // The bar's own close button is the user's choice as well.
+    frame->legendBar()->close();
+    ASSERT_NO_FATAL_FAILURE(reopen(true));
+    EXPECT_FALSE(frame->legendBar()->isVisible());
+}
+
 TEST_F(KineFrameTest, FileNewIsOffAndTheSplicerNeedsItsRightAndNoGlpMode)
 {
     ASSERT_TRUE(open());

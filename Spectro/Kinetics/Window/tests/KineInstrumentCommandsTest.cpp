@@ -7,6 +7,7 @@
 
 #include "Common/TevUI/IntlEdit.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
+#include "Platform/Com/Runtime.h"
 #include "Platform/Locale/Locale.h"
 #include "Spectro/Kinetics/Document/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
@@ -780,6 +781,38 @@ TEST_F(KineAcquisitionTest, F9RunsTheSingleCellCourseIntoTheOverlayGraphAndItsEn
         EXPECT_FALSE(names.contains(QStringLiteral("Cell1::RawData")));
         driver->clearCalls();
     }
+}
+
+// An instrument whose line dies mid-run: the message and the output window name the instrument
+// and the driver's port and reason, and the readings it gave are kept like a stopped run's.
+TEST_F(KineAcquisitionTest, AnInstrumentLostMidRunIsNamedWithItsPortAndItsReadingsAreKept)
+{
+    for (int i = 0; i < 12; ++i)
+        driver->points.emplace_back(double(i), 0.25 + 0.01 * i);
+    const QString words = QStringLiteral("COM3 (/dev/pts/7): the line to the instrument failed");
+    int asked = 0;
+    driver->whileInside = [&](const QString& call) {
+        // The fourth point never comes.
+        if (call == QStringLiteral("GetDataPoint") && ++asked == 4) {
+            driver->scriptResult(call, INSTR_E_NO_COMMUNICATION, -1);
+            SetErrorInfo(INSTR_E_NO_COMMUNICATION, words);
+        }
+    };
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitForEnd());
+    driver->whileInside = {};
+    EXPECT_EQ(stores, 1);
+    EXPECT_EQ(storedOutcome, CBaseMeasurement::Failed);
+    EXPECT_EQ(stored.size(), size_t(3));
+    ASSERT_EQ(messages.ids(), QList<UINT>{IDS_RUN_INSTRUMENT_LOST});
+    const QString said = messages.messages().first().text;
+    EXPECT_TRUE(said.contains(kInstrument)) << said.toStdString();
+    EXPECT_TRUE(said.contains(words)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("3 readings"))) << said.toStdString();
+    EXPECT_TRUE(
+        container->outputText.contains(kInstrument + QStringLiteral(" ended before its end: ") + words))
+        << container->outputText.toStdString();
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
 }
 
 TEST_F(KineAcquisitionTest, AnEventPausesTheMultiCellRunUntilResumeAndClosingAPausedRunDoesNotHang)

@@ -7,8 +7,10 @@
 #include "Spectro/Kinetics/Window/MainTableGraphView.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 
@@ -74,6 +76,37 @@ TEST_F(MainTableGraphViewTest, TheStoredTabComesBackAndTheActiveTabWithoutOne)
     closeDocument(doc);
     doc = openWindow();
     EXPECT_EQ(graphView(doc)->GetCurrentTab(), CMainTableGraphView::TabOverlay);
+    closeDocument(doc);
+}
+
+// A title given on the graph's own sheet (Graph > Customize) stays when the window takes the
+// method again (as each activation does) and comes back in the next window.
+TEST_F(MainTableGraphViewTest, ACustomisedTitleStaysThroughTheMethodAndTheNextWindow)
+{
+    const QString mine = QStringLiteral("Lactate run 3");
+    CKineticsDoc* doc = openWindow();
+    CKineChildFrame* frame = frameOf(doc);
+    ASSERT_TRUE(frame);
+    SpectrumGraph::CSpectrumGraph* graph = control(doc->GetTmcViews().GetTmcActiveGraph());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->title(), QStringLiteral("Time Course Graph"));
+    ASSERT_TRUE(frame->OnCommand(ID_TMC_GRAPH_CUSTOMIZE));
+    auto* sheet = graph->findChild<QDialog*>(QStringLiteral("GraphProperties"));
+    ASSERT_NE(sheet, nullptr);
+    auto* title = sheet->findChild<QLineEdit*>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    title->setText(mine);
+    sheet->accept();
+    EXPECT_EQ(graph->title(), mine);
+    frame->ApplyMethodToViews();
+    graphView(doc)->OnUpdate(0);
+    EXPECT_EQ(graph->title(), mine);
+    closeDocument(doc);
+
+    doc = openWindow();
+    graph = control(doc->GetTmcViews().GetTmcActiveGraph());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->title(), mine);
     closeDocument(doc);
 }
 

@@ -55,6 +55,27 @@ QList<UINT> pageTemplates(const CKuiNewDataset& sheet)
     return ids;
 }
 
+// The account's data folder (made), where new enzyme files are proposed and bare names go.
+QString dataFolder()
+{
+    const QString folder = QDir::cleanPath(qEnvironmentVariable("ORVEXA_HOME") + QStringLiteral("/Data"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The account's folder moved for a scope.
+class ScopedAccountFolder {
+public:
+    explicit ScopedAccountFolder(const QString& folder) : m_previous(qgetenv("ORVEXA_HOME"))
+    {
+        qputenv("ORVEXA_HOME", folder.toLocal8Bit());
+    }
+    ~ScopedAccountFolder() { qputenv("ORVEXA_HOME", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
+
 class NewDatasetTest : public KuiTest {};
 
 TEST_F(NewDatasetTest, EachKindHasItsPagesAndButtonsAndBackNeverValidates)
@@ -109,10 +130,12 @@ TEST_F(NewDatasetTest, EachKindHasItsPagesAndButtonsAndBackNeverValidates)
     }
 }
 
+// The new file is proposed in the account's data folder, never in the program's working folder.
 TEST_F(NewDatasetTest, DefaultNamesComeFromOneClockReadingAndAPercentInTheFolderStaysAsItIs)
 {
-    const QString here = folder(QStringLiteral("a%d b"));
-    ScopedCurrentFolder current(here);
+    ScopedAccountFolder account(folder(QStringLiteral("a%d b")));
+    const QString here = dataFolder();
+    ScopedCurrentFolder current(folder(QStringLiteral("work")));
     Wizard w;
     CKuiNewDataset& sheet = w.open(kui::MichaelisMenten);
     EXPECT_EQ(w.file(), here + QStringLiteral("/File 250102 103000.ENZ"));
@@ -130,11 +153,11 @@ TEST_F(NewDatasetTest, DefaultNamesComeFromOneClockReadingAndAPercentInTheFolder
 
 TEST_F(NewDatasetTest, FinishChecksTheNamesInOrderAndKeepsThePageOnTheFirstFailure)
 {
-    const QString root = folder(QStringLiteral("files"));
+    const QString root = dataFolder();
     QFile blocker(root + QStringLiteral("/plain"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ScopedCurrentFolder current(root);
+    ScopedCurrentFolder current(folder(QStringLiteral("files")));
     const struct {
         const char* name;
         const char* file; // relative to root unless it starts with "/" or is bare
@@ -179,7 +202,7 @@ TEST_F(NewDatasetTest, FinishChecksTheNamesInOrderAndKeepsThePageOnTheFirstFailu
         {"held by the inhibitor manager",
          "/held.enz",
          "S",
-         [](Wizard& w) { w.inhibitor.files = {QDir::currentPath().toLower() + QStringLiteral("/held.enz")}; },
+         [](Wizard& w) { w.inhibitor.files = {dataFolder().toLower() + QStringLiteral("/held.enz")}; },
          {},
          {IDS_DUPLICATE_FILE},
          false,
@@ -187,7 +210,7 @@ TEST_F(NewDatasetTest, FinishChecksTheNamesInOrderAndKeepsThePageOnTheFirstFailu
         {"held by the Hill manager",
          "/held.enz",
          "S",
-         [](Wizard& w) { w.hill.files = {QDir::currentPath().toLower() + QStringLiteral("/held.enz")}; },
+         [](Wizard& w) { w.hill.files = {dataFolder().toLower() + QStringLiteral("/held.enz")}; },
          {},
          {IDS_DUPLICATE_FILE},
          false,
@@ -195,7 +218,7 @@ TEST_F(NewDatasetTest, FinishChecksTheNamesInOrderAndKeepsThePageOnTheFirstFailu
         {"active file gone",
          nullptr,
          "S",
-         [](Wizard& w) { w.target.activeFile = QDir::currentPath() + QStringLiteral("/active.enz"); },
+         [](Wizard& w) { w.target.activeFile = dataFolder() + QStringLiteral("/active.enz"); },
          {},
          {IDS_FILE_MISSING},
          false,
@@ -204,7 +227,7 @@ TEST_F(NewDatasetTest, FinishChecksTheNamesInOrderAndKeepsThePageOnTheFirstFailu
          nullptr,
          "Old",
          [](Wizard& w) {
-             w.target.activeFile = QDir::currentPath() + QStringLiteral("/active.enz");
+             w.target.activeFile = dataFolder() + QStringLiteral("/active.enz");
              w.target.files = {w.target.activeFile.toLower()};
              w.target.storages = {w.target.activeFile.toLower() + QStringLiteral("?old")};
          },
@@ -216,7 +239,7 @@ TEST_F(NewDatasetTest, FinishChecksTheNamesInOrderAndKeepsThePageOnTheFirstFailu
          nullptr,
          "New",
          [](Wizard& w) {
-             w.target.activeFile = QDir::currentPath() + QStringLiteral("/active.enz");
+             w.target.activeFile = dataFolder() + QStringLiteral("/active.enz");
              w.target.files = {w.target.activeFile.toLower()};
          },
          {},
