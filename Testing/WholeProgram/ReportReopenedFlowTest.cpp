@@ -43,6 +43,9 @@ TEST_F(WholeProgramTest, ALinkedReportPrintsTheSameAfterItIsClosedAndOpenedAgain
     ASSERT_TRUE(Testing::waitFor([&] { return text(*program, QStringLiteral("30749")).isEmpty(); }, 60s))
         << program->state().describe().toStdString();
     ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+    shot(*program, QStringLiteral("report-window-after-close"), true);
+    EXPECT_FALSE(program->state().activeTitle().contains(QStringLiteral("linked.rpt")))
+        << "the closed report is still open: " << program->last().describe().toStdString();
     ASSERT_TRUE(program->key(QStringLiteral("Ctrl+O")));
     ASSERT_TRUE(waitForDialog(*program, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
     ASSERT_TRUE(program->type(QStringLiteral("linked.rpt")));

@@ -1,5 +1,5 @@
 // The spectrum window when the instrument is pulled between two scans, as a user unplugs the
-// cable and plugs it in again: the scan that finds the instrument gone says so, naming it; the
+// cable and plugs it in again: the scan that finds the instrument gone says so, naming its port; the
 // window offers to connect again, and once the instrument is back it connects and scans the whole
 // range as before.
 #include "Testing/Wait.h"
@@ -69,7 +69,8 @@ TEST_F(WholeProgramTest, AScanAfterTheInstrumentWasPulledAndPluggedInAgainCovers
         }
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
     }
-    EXPECT_TRUE(said.contains(QStringLiteral("RX-230"))) << said.toStdString();
+    // The port that could not be opened is named, with the reason.
+    EXPECT_TRUE(said.contains(QStringLiteral("COM3"))) << said.toStdString();
     // What the status bar's readings of the instrument that is gone may say once more.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
