@@ -27,11 +27,20 @@ TEST_F(WholeProgramTest, AScanAfterTheInstrumentWasPulledAndPluggedInAgainCovers
         ASSERT_TRUE(
             waitForButtons(*program, {QStringLiteral("Start (F9)"), QStringLiteral("Disconnect (F10)")}));
     };
+    // Each scan in a file of its own: the name the dialog proposes counts the seconds, and scans
+    // of the simulator follow each other within one.
+    const auto nameDataSet = [&](const QString& name) {
+        ASSERT_TRUE(program->key(QStringLiteral("Alt+F")));
+        ASSERT_TRUE(program->key(QStringLiteral("Ctrl+A")));
+        ASSERT_TRUE(program->type(machine->env.homeDir() + QLatin1Char('/') + name.toLower() +
+                                  QStringLiteral(".spc")));
+        ASSERT_TRUE(program->key(QStringLiteral("Alt+S")));
+        ASSERT_TRUE(program->type(name));
+    };
     const auto scanNamed = [&](const QString& name) {
         ASSERT_TRUE(program->key(QStringLiteral("F9")));
         ASSERT_TRUE(waitForActive(*program, QStringLiteral("Spectrum::CStoreDataNameDlg")));
-        ASSERT_TRUE(program->key(QStringLiteral("Alt+S")));
-        ASSERT_TRUE(program->type(name));
+        ASSERT_NO_FATAL_FAILURE(nameDataSet(name));
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
     };
     ASSERT_NO_FATAL_FAILURE(connect());
@@ -64,8 +73,7 @@ TEST_F(WholeProgramTest, AScanAfterTheInstrumentWasPulledAndPluggedInAgainCovers
             said = program->last().activeText();
             shot(*program, QStringLiteral("scan-without-the-instrument"));
         } else {
-            ASSERT_TRUE(program->key(QStringLiteral("Alt+S")));
-            ASSERT_TRUE(program->type(QStringLiteral("Pulled")));
+            ASSERT_NO_FATAL_FAILURE(nameDataSet(QStringLiteral("Pulled")));
         }
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
     }
