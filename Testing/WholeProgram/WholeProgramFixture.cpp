@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -76,12 +77,14 @@ void WholeProgramTest::SetUpTestSuite()
     }
     // What an earlier run of this program kept of its failed cases goes.
     QDir(keptShots()).removeRecursively();
-    const QString display = machine->display.start(machine->env.root() + QStringLiteral("/display"),
-                                                   {&machine->accounts.first, &machine->accounts.second});
-    if (!display.isEmpty())
-        ADD_FAILURE() << display.toStdString();
-    note(QStringLiteral("whole-program: %1 runs the programs on %2")
-             .arg(programName(), machine->display.describe()),
+    for (const auto& [screen, account, folder] :
+         {std::tuple{&machine->display, &machine->accounts.first, QStringLiteral("/display")},
+          std::tuple{&machine->secondDisplay, &machine->accounts.second, QStringLiteral("/second-display")}})
+        if (const QString problem = screen->start(machine->env.root() + folder, {account});
+            !problem.isEmpty())
+            ADD_FAILURE() << problem.toStdString();
+    note(QStringLiteral("whole-program: %1 runs the programs on %2; the second account's on %3")
+             .arg(programName(), machine->display.describe(), machine->secondDisplay.describe()),
          true);
 }
 
@@ -189,7 +192,7 @@ RemoteProgram* WholeProgramTest::startProgram(const Account& user, const QProces
                                               const QStringList& arguments)
 {
     QProcessEnvironment e = user.environment();
-    machine->display.addTo(e, user);
+    (&user == &machine->accounts.second ? machine->secondDisplay : machine->display).addTo(e, user);
     e.insert(QStringLiteral("QT_PLUGIN_PATH"), buildDir() + QStringLiteral("/test-plugins"));
     e.insert(extra);
     auto program = std::make_unique<RemoteProgram>(buildDir() + QStringLiteral("/bin/orvexa"), user.run);
