@@ -6,6 +6,8 @@
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -31,14 +33,12 @@ TEST_F(WholeProgramTest, AStoredKineticsRunOpenedAgainAtOncePrintsItsTimeCourseG
     ASSERT_TRUE(focusByKey(*program, QStringLiteral("Alt+A"), QStringLiteral("5243")));
     ASSERT_TRUE(moveTo(*program, QStringLiteral("5243"), QStringLiteral("6-Cell")));
     ASSERT_TRUE(focusByKey(*program, QStringLiteral("Alt+C"), QStringLiteral("5245")));
+    const bool changed = text(*program, QStringLiteral("5245")) != QStringLiteral("3");
     ASSERT_TRUE(program->key(QStringLiteral("Ctrl+A")));
     ASSERT_TRUE(program->type(QStringLiteral("3")));
     ASSERT_TRUE(program->key(QStringLiteral("Return")));
-    ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
-        return activeIs(s, QStringLiteral("QMessageBox")) ||
-               activeIs(s, QStringLiteral("Container::CMainFrame"));
-    })) << program->last().describe().toStdString();
-    if (activeIs(program->last(), QStringLiteral("QMessageBox"))) {
+    if (changed) {
+        ASSERT_TRUE(waitForActive(*program, QStringLiteral("QMessageBox")));
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
     }
     ASSERT_TRUE(waitForMainFrame(*program));
@@ -51,8 +51,32 @@ TEST_F(WholeProgramTest, AStoredKineticsRunOpenedAgainAtOncePrintsItsTimeCourseG
         kineticsTable(*program, QStringLiteral("T"), QStringLiteral("KineMainGrid::CKineticsGrid"), 3);
     ASSERT_EQ(measured.size(), 3) << measured.join(u'\n').toStdString();
 
-    // The stored file opened again at once: the same three data sets.
-    ASSERT_NO_FATAL_FAILURE(openKineticsFile(*program, stored));
+    // The stored file opened again at once, without a question: the same three data sets.
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+O")));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) {
+            return s.activeTitle() == QStringLiteral("Open Kinetics File") &&
+                   s.focusName() == QStringLiteral("fileNameEdit");
+        },
+        60s))
+        << program->last().describe().toStdString();
+    ASSERT_TRUE(program->type(stored));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) {
+            return activeIs(s, QStringLiteral("Container::CMainFrame")) ||
+                   activeIs(s, QStringLiteral("QDialog")) || activeIs(s, QStringLiteral("QMessageBox"));
+        },
+        60s))
+        << program->last().describe().toStdString();
+    if (!activeIs(program->last(), QStringLiteral("Container::CMainFrame"))) {
+        shot(*program, QStringLiteral("kinetics-stored-open-question"));
+        QStringList says;
+        for (const QJsonValue& label : program->find(QStringLiteral("QLabel")))
+            says << label.toObject().value(QStringLiteral("text")).toString();
+        FAIL() << "opening the stored file asks: " << says.join(u'\n').toStdString() << "\n"
+               << program->last().describe().toStdString();
+    }
     const QStringList opened =
         kineticsTable(*program, QStringLiteral("T"), QStringLiteral("KineMainGrid::CKineticsGrid"), 3);
     EXPECT_EQ(opened, measured);

@@ -38,16 +38,26 @@ TEST_F(WholeProgramTest, ALinkedReportPrintsTheSameAfterItIsClosedAndOpenedAgain
     EXPECT_TRUE(first.contains(dataSet)) << first.toStdString();
     ASSERT_NO_FATAL_FAILURE(saveReportAs(*program, QStringLiteral("linked.rpt")));
 
-    // Ctrl+F4 closes it; a new report, and File > Open finds it by its name in the folder offered.
+    // Ctrl+F4 closes the window; back in the report generator, File > Open finds the report by its
+    // name in the folder offered, and reads it again from its file (the question whether to revert
+    // to it, when the window still holds it: Yes).
     ASSERT_TRUE(program->key(QStringLiteral("Ctrl+F4")));
     ASSERT_TRUE(Testing::waitFor([&] { return text(*program, QStringLiteral("30749")).isEmpty(); }, 60s))
         << program->state().describe().toStdString();
     ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+    shot(*program, QStringLiteral("report-window-after-close"), true);
+    const bool held = program->state().activeTitle().contains(QStringLiteral("linked.rpt"));
     ASSERT_TRUE(program->key(QStringLiteral("Ctrl+O")));
     ASSERT_TRUE(waitForDialog(*program, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
     ASSERT_TRUE(program->type(QStringLiteral("linked.rpt")));
     shot(*program, QStringLiteral("report-open-again"));
     ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    if (held) {
+        ASSERT_TRUE(waitForActive(*program, QStringLiteral("QMessageBox")));
+        EXPECT_TRUE(program->last().activeText().contains(QStringLiteral("revert")))
+            << program->last().describe().toStdString();
+        ASSERT_TRUE(program->key(QStringLiteral("Alt+Y")));
+    }
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_TRUE(Testing::waitFor(
         [&] { return program->state().activeTitle().contains(QStringLiteral("linked.rpt")); }, 60s))

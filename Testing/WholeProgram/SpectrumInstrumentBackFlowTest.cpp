@@ -1,5 +1,5 @@
 // The spectrum window when the instrument is pulled between two scans, as a user unplugs the
-// cable and plugs it in again: the scan that finds the instrument gone says so, naming it; the
+// cable and plugs it in again: the scan that finds the instrument gone says so, naming its port; the
 // window offers to connect again, and once the instrument is back it connects and scans the whole
 // range as before.
 #include "Testing/Wait.h"
@@ -27,11 +27,20 @@ TEST_F(WholeProgramTest, AScanAfterTheInstrumentWasPulledAndPluggedInAgainCovers
         ASSERT_TRUE(
             waitForButtons(*program, {QStringLiteral("Start (F9)"), QStringLiteral("Disconnect (F10)")}));
     };
+    // Each scan in a file of its own: the name the dialog proposes counts the seconds, and scans
+    // of the simulator follow each other within one.
+    const auto nameDataSet = [&](const QString& name) {
+        ASSERT_TRUE(program->key(QStringLiteral("Alt+F")));
+        ASSERT_TRUE(program->key(QStringLiteral("Ctrl+A")));
+        ASSERT_TRUE(program->type(machine->env.homeDir() + QLatin1Char('/') + name.toLower() +
+                                  QStringLiteral(".spc")));
+        ASSERT_TRUE(program->key(QStringLiteral("Alt+S")));
+        ASSERT_TRUE(program->type(name));
+    };
     const auto scanNamed = [&](const QString& name) {
         ASSERT_TRUE(program->key(QStringLiteral("F9")));
         ASSERT_TRUE(waitForActive(*program, QStringLiteral("Spectrum::CStoreDataNameDlg")));
-        ASSERT_TRUE(program->key(QStringLiteral("Alt+S")));
-        ASSERT_TRUE(program->type(name));
+        ASSERT_NO_FATAL_FAILURE(nameDataSet(name));
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
     };
     ASSERT_NO_FATAL_FAILURE(connect());
@@ -64,12 +73,12 @@ TEST_F(WholeProgramTest, AScanAfterTheInstrumentWasPulledAndPluggedInAgainCovers
             said = program->last().activeText();
             shot(*program, QStringLiteral("scan-without-the-instrument"));
         } else {
-            ASSERT_TRUE(program->key(QStringLiteral("Alt+S")));
-            ASSERT_TRUE(program->type(QStringLiteral("Pulled")));
+            ASSERT_NO_FATAL_FAILURE(nameDataSet(QStringLiteral("Pulled")));
         }
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
     }
-    EXPECT_TRUE(said.contains(QStringLiteral("RX-230"))) << said.toStdString();
+    // The port that could not be opened is named, with the reason.
+    EXPECT_TRUE(said.contains(QStringLiteral("COM3"))) << said.toStdString();
     // What the status bar's readings of the instrument that is gone may say once more.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(program->waitUntil([](const WindowState& s) {

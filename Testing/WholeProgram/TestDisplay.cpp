@@ -96,6 +96,10 @@ QString TestDisplay::start(const QString& folder, const std::vector<const Accoun
                QString::fromLocal8Bit(m_server.readAllStandardError());
     m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
 
+    // The window manager's key names the display (the server has read its file by now).
+    if (!writeFile(serverAuthority, authorityEntry(m_name.mid(1).toLatin1(), cookie), ::geteuid(),
+                   ::getegid()))
+        return QStringLiteral("the display's key could not be written to ") + serverAuthority;
     for (const Account* account : accounts)
         if (!writeFile(authorityFile(*account), authorityEntry(m_name.mid(1).toLatin1(), cookie),
                        account->uid, account->gid))

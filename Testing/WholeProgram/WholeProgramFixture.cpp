@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -28,6 +29,22 @@ QString keptShots()
 {
     return buildDir() + QStringLiteral("/whole-program-screenshots/") +
            QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// A line for the test's output and for the program's note in the build folder, which CI's log
+// shows: where the programs ran and how the cases ended.
+void note(const QString& line, bool first = false)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+    QFile file(buildDir() + QStringLiteral("/whole-program-") + programName() + QStringLiteral(".log"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text | (first ? QIODevice::Truncate : QIODevice::Append)))
+        file.write(line.toUtf8() + '\n');
 }
 
 QString runningCase()
@@ -60,23 +77,25 @@ void WholeProgramTest::SetUpTestSuite()
     }
     // What an earlier run of this program kept of its failed cases goes.
     QDir(keptShots()).removeRecursively();
-    const QString display = machine->display.start(machine->env.root() + QStringLiteral("/display"),
-                                                   {&machine->accounts.first, &machine->accounts.second});
-    if (!display.isEmpty())
-        ADD_FAILURE() << display.toStdString();
-    std::printf("whole-program: %s runs the programs on %s\n",
-                qPrintable(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
-                qPrintable(machine->display.describe()));
-    std::fflush(stdout);
+    for (const auto& [screen, account, folder] :
+         {std::tuple{&machine->display, &machine->accounts.first, QStringLiteral("/display")},
+          std::tuple{&machine->secondDisplay, &machine->accounts.second, QStringLiteral("/second-display")}})
+        if (const QString problem = screen->start(machine->env.root() + folder, {account});
+            !problem.isEmpty())
+            ADD_FAILURE() << problem.toStdString();
+    note(QStringLiteral("whole-program: %1 runs the programs on %2; the second account's on %3")
+             .arg(programName(), machine->display.describe(), machine->secondDisplay.describe()),
+         true);
 }
 
 void WholeProgramTest::TearDownTestSuite()
 {
     if (const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite()) {
-        std::printf("whole-program: %d cases of %s ran on %s: %d passed, %d failed\n",
-                    suite->test_to_run_count(), suite->name(), qPrintable(machine->display.describe()),
-                    suite->successful_test_count(), suite->failed_test_count());
-        std::fflush(stdout);
+        note(QStringLiteral("whole-program: %1 cases of %2 ran on %3: %4 passed, %5 failed")
+                 .arg(suite->test_to_run_count())
+                 .arg(QString::fromUtf8(suite->name()), machine->display.describe())
+                 .arg(suite->successful_test_count())
+                 .arg(suite->failed_test_count()));
     }
     if (machine->simulator.state() != QProcess::NotRunning) {
         machine->simulator.terminate();
@@ -162,9 +181,8 @@ void WholeProgramTest::TearDown()
         return;
     const QString folder = keptShots() + QLatin1Char('/') + runningCase();
     if (HasFailure() && QFileInfo::exists(folder)) {
-        std::printf("whole-program: %s failed; its screenshots are kept in %s\n", qPrintable(runningCase()),
-                    qPrintable(folder));
-        std::fflush(stdout);
+        note(QStringLiteral("whole-program: %1 failed; its screenshots are kept in %2")
+                 .arg(runningCase(), folder));
     } else {
         QDir(folder).removeRecursively();
     }
@@ -174,7 +192,7 @@ RemoteProgram* WholeProgramTest::startProgram(const Account& user, const QProces
                                               const QStringList& arguments)
 {
     QProcessEnvironment e = user.environment();
-    machine->display.addTo(e, user);
+    (&user == &machine->accounts.second ? machine->secondDisplay : machine->display).addTo(e, user);
     e.insert(QStringLiteral("QT_PLUGIN_PATH"), buildDir() + QStringLiteral("/test-plugins"));
     e.insert(extra);
     auto program = std::make_unique<RemoteProgram>(buildDir() + QStringLiteral("/bin/orvexa"), user.run);

@@ -42,7 +42,8 @@ QString buildDir();
 struct Machine {
     Testing::ScopedTestEnvironment env;
     LabAccounts accounts;
-    TestDisplay display; // where the programs' windows go
+    TestDisplay display;       // where the first account's programs' windows go
+    TestDisplay secondDisplay; // the second account's: two accounts at once sit at two screens
     QProcess simulator;
     QString simulatorPath;
     QByteArray simulatorAnswers; // its stderr not yet looked at
