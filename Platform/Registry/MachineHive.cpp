@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <sys/stat.h>
@@ -237,6 +238,23 @@ bool adminOnlyParent(const QStringList& path)
     return path.size() > 4 && placeOfKey(path) != KeyPlace::Shared;
 }
 
+// The values in the order of their names, those of equal names in the order they had. A sort of
+// positions: the standard library's stable sort takes a temporary buffer, which C++20 deprecates.
+void sortValuesByName(std::vector<std::pair<QString, Value>>& values)
+{
+    std::vector<size_t> order(values.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&values](size_t a, size_t b) {
+        const int c = compareKeyNames(values[a].first, values[b].first);
+        return c != 0 ? c < 0 : a < b;
+    });
+    std::vector<std::pair<QString, Value>> sorted;
+    sorted.reserve(values.size());
+    for (size_t at : order)
+        sorted.push_back(std::move(values[at]));
+    values = std::move(sorted);
+}
+
 // Adds to dst what a file of the given rules may hold of src (both at path), but for what the
 // rules of except keep elsewhere.
 void overlay(KeyNode& dst, const KeyNode& src, QStringList& path, const Rules& rules, const Rules* except)
@@ -248,8 +266,7 @@ void overlay(KeyNode& dst, const KeyNode& src, QStringList& path, const Rules& r
     // which they were first set is not kept across the files.
     if (!path.isEmpty() && (placeIn(rules, path) == KeyPlace::ByValue ||
                             (except && placeIn(*except, path) == KeyPlace::ByValue)))
-        std::stable_sort(dst.values.begin(), dst.values.end(),
-                         [](const auto& a, const auto& b) { return compareKeyNames(a.first, b.first) < 0; });
+        sortValuesByName(dst.values);
     for (const auto& c : src.children) {
         path.push_back(c->name);
         const KeyPlace place = placeIn(rules, path);

@@ -9,6 +9,7 @@
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,13 @@ BOOL getWord(H h, int* e, std::uint16_t group, std::uint16_t op, const std::stri
 int minusOneBelowOne(std::int32_t v)
 {
     return v > 0 ? v - 1 : -1;
+}
+
+// The instrument's 1-based index as the caller's 0-based one; the smallest word, which has no
+// 0-based counterpart, is no index (-1).
+int zeroBased(std::int32_t v)
+{
+    return v == std::numeric_limits<std::int32_t>::min() ? -1 : v - 1;
 }
 
 // Change-wavelength tables: every code translated (in a copy) before anything is sent.
@@ -286,7 +294,7 @@ CMD(Uv3GetSlitWidth, int* index, int* width)
     const BOOL r = get(h, e, G::SlitWidth, P::OpGet, {}, reply);
     if (!reply.empty()) {
         if (index)
-            *index = P::get32(reply.data()) - 1;
+            *index = zeroBased(P::get32(reply.data()));
         if (width)
             *width = P::get32(reply.data() + 4);
     }
@@ -301,7 +309,7 @@ CMD(Uv3GetFilter, int* index, char* name, int nameSize)
     const BOOL r = get(h, e, G::Filter, P::OpGet, {}, reply);
     if (!reply.empty()) {
         if (index)
-            *index = P::get32(reply.data()) - 1;
+            *index = zeroBased(P::get32(reply.data()));
         if (name && nameSize > 0)
             copyText(name, nameSize, reply.data() + 4, 8);
     }
@@ -856,7 +864,7 @@ CMD(Uv3GetTimeConstant, int* index, int* value)
     const BOOL r = get(h, e, G::TimeConstant, P::OpGet, {}, reply);
     if (!reply.empty()) {
         if (index)
-            *index = P::get32(reply.data()) - 1;
+            *index = zeroBased(P::get32(reply.data()));
         if (value)
             *value = P::get32(reply.data() + 4);
     }

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("linked.pho"));
     Testing::writeFuzzInput(kEntry, path, data, size);
-    Photometric::CPhotoDocReports reports(host->doc);
+    Photometric::CPhotoDocReports reports(*host->doc);
     const struct {
         int type;
         int graph; // the graph chosen for a curve object: 0 calibration curve, 1 sample graph

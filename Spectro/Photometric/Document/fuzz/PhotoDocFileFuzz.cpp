@@ -27,7 +27,7 @@ using PhotoDocFuzz::Host;
 
 void writeSeeds(Host& host, const QString& path)
 {
-    FuzzDoc& doc = host.doc;
+    FuzzDoc& doc = *host.doc;
     Photometric::Blank row;
     row.kind = Photometric::Blank::KindRow;
     row.index = 1;
@@ -77,13 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Testing::fuzzCompoundFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!root)
         return 0;
+    // Every input on a new document: what one leaves in the document and its controls is not the
+    // next one's, so an input that fails here fails alone (a minimised crash reproduces).
+    host->renew();
     // The import of standards into the sample table reads the standards files (kind 1) first: it
     // takes a file or refuses it, and a refused one leaves no method behind.
     QByteArray contents;
     if (SUCCEEDED(ReadWholeStream(root.get(), QStringLiteral("Contents"), 1 << 20, &contents)) &&
         contents.size() >= 4 && qFromLittleEndian<qint32>(contents.constData()) == 1) {
-        Photometric::CStandardsImporter& importer = host->doc.GetStandardsImporter();
-        host->doc.GetInstrumentModeRecord().mode = 2; // the seeds' mode
+        Photometric::CStandardsImporter& importer = host->doc->GetStandardsImporter();
+        host->doc->GetInstrumentModeRecord().mode = 2; // the seeds' mode
         const bool taken = Testing::boundedLoad(kEntry, size, 4, (1 << 20) + Testing::screenImageBytes(),
                                                 [&] { return importer.LoadStandardsStorage(root.get()); });
         if (!taken && importer.TemporarySheet())
@@ -91,11 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         importer.Discard();
     }
     host->messages.clear();
-    host->doc.SetImportingStandards(FALSE);
+    host->doc->SetImportingStandards(FALSE);
     // The controls keep what they read; their own buffers need a little besides, and the graphs
     // an image of the screen.
     const bool loaded = Testing::boundedLoad(kEntry, size, 4, (1 << 20) + Testing::screenImageBytes(),
-                                             [&] { return host->doc.LoadFromStorage(root.get()); });
+                                             [&] { return host->doc->LoadFromStorage(root.get()); });
     // The hosted controls may tell of what they met in their own storages; the document's own
     // messages are the load's.
     QList<TevUtil::Message> shown;
@@ -107,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Testing::fuzzFinding(kEntry, "a file that loaded showed a load failure", shown.first().text);
         return 0;
     }
-    const auto& problem = host->doc.GetLastFileProblem();
+    const auto& problem = host->doc->GetLastFileProblem();
     if (shown.size() != 1)
         Testing::fuzzFinding(kEntry, "a failed load without its one message", QString::number(shown.size()));
     if (problem.element.isEmpty() || !shown.first().text.contains(kFileName) ||

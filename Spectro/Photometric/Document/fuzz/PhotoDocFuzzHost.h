@@ -16,6 +16,8 @@
 
 #include <dlfcn.h>
 
+#include <memory>
+
 namespace PhotoDocFuzz {
 
 class FuzzDoc : public Photometric::CPhotoDoc {
@@ -48,7 +50,7 @@ inline bool startDocument(FuzzDoc& doc, QWidget* const (&views)[4])
 
 // A container of fakes, one window with the four panes and one document with its controls.
 struct Host {
-    Host(const char* entry, const QString& fileName)
+    Host(const char* entry, const QString& fileName) : m_entry(entry), m_fileName(fileName)
     {
         for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
                                     CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
@@ -57,22 +59,36 @@ struct Host {
                                                       moduleKey);
         container->addModule(Photometric::CLSID_PhotometricModule, {}, moduleKey);
         TEVRegisterContainerServices(TEVContainerServices{container, {}, {}, {}});
-        auto* grid = new QGridLayout(&window);
+        renew();
+    }
+
+    // A new window and document in place of the old: an entry whose every input starts from the
+    // same state (so that an input found failing fails alone) calls it before each.
+    void renew()
+    {
+        doc.reset();
+        window = std::make_unique<QWidget>();
+        auto* grid = new QGridLayout(window.get());
         for (int i = 0; i < 4; ++i) {
-            views[i] = new QWidget(&window);
+            views[i] = new QWidget(window.get());
             grid->addWidget(views[i], i / 2, i % 2);
         }
-        if (!startDocument(doc, views))
-            Testing::fuzzFinding(entry, "the document cannot be made", {});
-        doc.setFilePath(fileName);
+        doc = std::make_unique<FuzzDoc>();
+        if (!startDocument(*doc, views))
+            Testing::fuzzFinding(m_entry, "the document cannot be made", {});
+        doc->setFilePath(m_fileName);
     }
 
     TevUtil::ScopedRecordingMessages messages;
     Platform::Registry::Key moduleKey;
     ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
-    QWidget window;
+    std::unique_ptr<QWidget> window;
     QWidget* views[4] = {};
-    FuzzDoc doc;
+    std::unique_ptr<FuzzDoc> doc; // goes before the window that holds its controls
+
+private:
+    const char* m_entry;
+    QString m_fileName;
 };
 
 } // namespace PhotoDocFuzz

@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)app;
     static Host* host = new Host(kEntry, QStringLiteral("samples.unk"));
     static const bool calibrated =
-        (calibrate(host->doc, {QStringLiteral("A260")}, {260.0}), true); // lives with the host
+        (calibrate(*host->doc, {QStringLiteral("A260")}, {260.0}), true); // lives with the host
     (void)calibrated;
     Testing::writeSeedOnRequest([](const QString& path) {
         const QDir dir = QFileInfo(path).dir();
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = folder.filePath(QStringLiteral("chosen.std"));
     Testing::writeFuzzInput(kEntry, path, data, size);
 
-    FuzzDoc& doc = host->doc;
+    FuzzDoc& doc = *host->doc;
     Photometric::CStandardsImporter& importer = doc.GetStandardsImporter();
     const QStringList columns = sampleColumns(doc);
     doc.SetOpenMode(size % 2 ? -1 : 2);
