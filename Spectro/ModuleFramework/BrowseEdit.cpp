@@ -196,7 +196,7 @@ BOOL ValidateFileNameEdit(QLineEdit* edit, REFCLSID module)
     } else if (!QFileInfo(folder).isDir()) {
         if (frameworkMessage(IDS_CREATE_FOLDER, MB_YESNO | MB_ICONQUESTION, parent) != IDYES)
             return FALSE;
-        if (!Platform::makePrivateFolder(folder)) {
+        if (!Platform::makePrivateFolder(folder) || !QDir().mkpath(folder)) {
             frameworkMessage(IDS_CREATE_FOLDER_FAILED, MB_OK | MB_ICONEXCLAMATION, parent);
             return FALSE;
         }

@@ -6,6 +6,7 @@
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace WholeProgram {
@@ -172,6 +173,21 @@ TEST_F(WholeProgramTest, TheSpectrumActiveGraphPrintsItsDefaultReportAgainAfterR
     EXPECT_TRUE(printed->contains(QStringLiteral("Abs"))) << printed->toStdString();
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("spectrum-default-report-page")));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+// The install makes the default reports in English: an object keeps the texts its control had
+// when the report was made, and a report's layout shows them until the object gets its window's
+// data (the kinetics main table's column titles).
+TEST_F(WholeProgramTest, TheInstallsDefaultReportsAreMadeInEnglish)
+{
+    QFile report(defaultReport(QStringLiteral("Kinetics"), QStringLiteral("Main Table")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << report.fileName().toStdString();
+    const QByteArray bytes = report.readAll();
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    EXPECT_TRUE(bytes.contains(utf16(QStringLiteral("Sample ID"))));
+    EXPECT_FALSE(bytes.contains(utf16(QStringLiteral("ｻﾝﾌﾟﾙ ID"))));
 }
 
 } // namespace WholeProgram

@@ -142,10 +142,28 @@ TEST_F(WholeProgramTest, TwoAccountsAtOncePrintIntoTheirOwnFoldersAndKeepWhatThe
     ASSERT_TRUE(showsFile(*second, bSpectrum)) << text(*second, QStringLiteral("21102")).toStdString();
     ASSERT_NO_FATAL_FAILURE(menuPath(*second, {QStringLiteral("Alt+G"), QStringLiteral("A")}));
 
-    // A keeps a report in its reports folder, which the report generator remembers as the folder
-    // of reports; B's prints go to B's own folder all the same.
+    // A keeps a report in its reports folder and opens it: the report generator remembers that
+    // folder as the folder of reports. B's prints go to B's own folder all the same.
     ASSERT_NO_FATAL_FAILURE(openReportWindow(*first));
     ASSERT_NO_FATAL_FAILURE(saveReportAs(*first, QStringLiteral("kept-by-a.rpt")));
+    ASSERT_NO_FATAL_FAILURE(saveReportAs(*first, QStringLiteral("kept-again-by-a.rpt")));
+    ASSERT_TRUE(first->key(QStringLiteral("Ctrl+O")));
+    ASSERT_TRUE(waitForDialog(*first, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
+    ASSERT_TRUE(first->type(a.containerHome + QStringLiteral("/Reports/kept-by-a.rpt")));
+    ASSERT_TRUE(first->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*first));
+    const auto remembered = [](const QString& hive) {
+        QFile f(hive);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"ReportDir\"");
+    };
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return remembered(a.registry + QStringLiteral("/HKEY_CURRENT_USER.reg")) ||
+                   remembered(qEnvironmentVariable("ORVEXA_MACHINE_REGISTRY") +
+                              QStringLiteral("/shared/HKEY_LOCAL_MACHINE.reg"));
+        },
+        60s))
+        << "the report generator does not remember the folder of the report opened";
     ASSERT_NO_FATAL_FAILURE(printActiveGraph(*second, b));
     ASSERT_NO_FATAL_FAILURE(openReportWindow(*second));
     ASSERT_NO_FATAL_FAILURE(printReport(*second, b, QStringLiteral("report-b.pdf")));

@@ -288,8 +288,6 @@ TEST_F(PrintPresetsTest,
     EXPECT_FALSE(without->browseButton()->isEnabled());
 }
 
-// As an account of the group "orvexa" meets the machine registry, the page's OK writes the module's
-// choices into the shared hive.
 // The kinetics window's longest item names stand whole under their pictures: the cells are as tall
 // as the longest name needs, wrapped at the cell's width.
 TEST_F(PrintPresetsTest, LongItemNamesFitTheirCells)
@@ -315,6 +313,8 @@ TEST_F(PrintPresetsTest, LongItemNamesFitTheirCells)
     EXPECT_GT(grid.height(), 88);
 }
 
+// As an account of the group "orvexa" meets the machine registry, the page's OK writes the report
+// it chose for an item as its own (a report of its folders), not into the laboratory's shared hive.
 TEST_F(PrintPresetsTest, AnOrdinaryAccountsOkWritesTheChoices)
 {
     if (::geteuid() != 0)
@@ -332,6 +332,14 @@ TEST_F(PrintPresetsTest, AnOrdinaryAccountsOkWritesTheChoices)
     CPrintPresetsPPG* p = showPage();
     maker->browseAnswers = {{report(QStringLiteral("mine.rpt")), 1}};
 
+    // The test's own registry stands for the account's.
+    const QString ownRegistry = env().registryDir();
+    for (const QString& path : QStringList{ownRegistry} + QDir(ownRegistry).entryList(QDir::Files))
+        ASSERT_EQ(
+            ::chown(QFile::encodeName(path == ownRegistry ? path : ownRegistry + QLatin1Char('/') + path)
+                        .constData(),
+                    id, id),
+            0);
     const int code = Testing::runAsAccount(id, {labGid}, [&] {
         p->OnBrowse();
         if (!p->OnKillActive())
@@ -341,8 +349,15 @@ TEST_F(PrintPresetsTest, AnOrdinaryAccountsOkWritesTheChoices)
     });
     EXPECT_EQ(code, 0)
         << "1: kept on the page, 2: the choice not written, 100: no account, 101: no normal end";
-    Platform::Registry::resetCache();
-    EXPECT_EQ(reportPath(kKeys[0]), report(QStringLiteral("mine.rpt")));
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray mine = QFile::encodeName(report(QStringLiteral("mine.rpt")));
+    EXPECT_TRUE(bytesOf(ownRegistry + QStringLiteral("/HKEY_CURRENT_USER.reg")).contains(mine));
+    EXPECT_FALSE(bytesOf(qEnvironmentVariable("ORVEXA_MACHINE_REGISTRY") +
+                         QStringLiteral("/shared/HKEY_LOCAL_MACHINE.reg"))
+                     .contains(mine));
 }
 
 TEST(PrintPresetsServerTest, TheServerRegistersTheExtensionThatTheContainerLoads)

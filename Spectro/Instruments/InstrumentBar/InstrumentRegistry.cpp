@@ -91,8 +91,10 @@ bool IsAbandonedWizardKey(const QString& name)
 {
     if (!IsWizardKeyName(name))
         return false;
-    // "<process>.<run>" between the prefix and the closing '*'.
-    const QString run = name.mid(kWizardKeyName.size()).chopped(1);
+    if (name.compare(kWizardKeyName, Qt::CaseInsensitive) == 0)
+        return true;
+    // "<process>.<run>" between "*New Instrument " and the closing '*'.
+    const QString run = name.mid(kWizardKeyName.size(), name.size() - kWizardKeyName.size() - 1);
     bool ok = false;
     const qint64 process = run.section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
     if (!ok || process <= 0)

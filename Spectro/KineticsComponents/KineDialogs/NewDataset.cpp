@@ -242,7 +242,7 @@ bool CKuiNewDatasetInfoPage::CheckFileName()
             return true;
         if (kuiMessage(IDS_MAKE_FOLDER, MB_YESNO, this) != IDYES)
             return false;
-        if (Platform::makePrivateFolder(folder))
+        if (Platform::makePrivateFolder(folder) && QDir().mkpath(folder) && QFileInfo(folder).isDir())
             return true;
         kuiMessage(IDS_FOLDER_NOT_MADE, MB_ICONEXCLAMATION | MB_OK, this);
         return false;

@@ -83,7 +83,7 @@ bool ValidateFileNameEdit(QLineEdit* edit)
         if (!QDir(folder).exists()) {
             if (message(IDS_FOLDER_CREATE_ASK, MB_YESNO | MB_ICONQUESTION, edit) != IDYES)
                 return false;
-            if (!Platform::makePrivateFolder(folder)) {
+            if (!Platform::makePrivateFolder(folder) || !QDir().mkpath(folder)) {
                 message(IDS_FOLDER_CREATE_FAILED, MB_OK | MB_ICONWARNING, edit);
                 return false;
             }

@@ -70,7 +70,7 @@ BOOL ValidateBrowseFileName(QLineEdit* edit)
         if (fileNameMessage("Directory does not exist! Do you want to create it?", MB_YESNO | MB_ICONQUESTION,
                             parent) != IDYES)
             return FALSE;
-        if (!Platform::makePrivateFolder(folder)) {
+        if (!Platform::makePrivateFolder(folder) || !QDir().mkpath(folder)) {
             fileNameMessage("Failed to create directory! Try another path.", MB_OK | MB_ICONEXCLAMATION,
                             parent);
             return FALSE;
