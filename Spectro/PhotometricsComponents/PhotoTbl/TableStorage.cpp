@@ -708,14 +708,23 @@ void CTableStorage::makeRoomForEverySample()
     // below it, typed but not read yet, need their rows as much as the others.
     CTblGrid& grid = *m_table.Grid();
     // The loaded columns are the model's, or wait to be placed when the window came after the load.
-    short last = m_table.Model().SampleRowCount();
+    // The samples stand in rows 1 to their count: a position beyond it (a damaged file) gets no
+    // rows of its own.
+    int last = 0, count = 0;
+    const auto look = [&](const CColumnNode& column) {
+        if (column.m_nColumnType != colSampleId || column.m_bDeleted)
+            return;
+        for (int i = 0; i < column.CellArraySize(); ++i)
+            if (const CCellData* cell = column.CellAt(i); !cell->m_bDeleted && !cell->RowName().isEmpty()) {
+                last = std::max<int>(last, cell->m_nCurPos);
+                ++count;
+            }
+    };
+    for (const auto& column : m_table.Model().Columns())
+        look(*column);
     for (const auto& column : m_pendingColumns)
-        if (column->m_nColumnType == colSampleId && !column->m_bDeleted)
-            for (int i = 0; i < column->CellArraySize(); ++i)
-                if (const CCellData* cell = column->CellAt(i);
-                    !cell->m_bDeleted && !cell->RowName().isEmpty())
-                    last = std::max<short>(last, cell->m_nCurPos);
-    const auto samples = TevGrid::ROWCOL(std::max<short>(last, 0));
+        look(*column);
+    const auto samples = TevGrid::ROWCOL(std::clamp(last, 0, count));
     m_bRowsGrown = grid.GetRowCount() < samples;
     if (!m_bRowsGrown)
         return;

@@ -39,6 +39,8 @@ void CNextRowWalk::FindNextRowToRead(int fromStart)
             ids->SetCurrentSample(nullptr, 1);
         } else if (const QString id = m_unknown.View().SampleIdAtRow(next); !id.isEmpty()) {
             ids->SetCurrentSample(&id, next);
+            // Only one row is the next to read: the one marked before shows its number again.
+            ids->ShowRowNumber(m_unknown.View());
             ids->MarkNextSample(m_unknown.View());
         }
     }

@@ -110,6 +110,9 @@ TEST(UnknownGridTypedRows, EachTypedSampleKeepsItsRowBeforeAndAfterTheReadings)
         t.read(kA, ids[i - 1], 0.1 * i);
         EXPECT_EQ(t.shownIds(), ids + QStringList{QString()});
         EXPECT_FALSE(t.cellAt(i, t.col(kA)).isEmpty());
+        // Only the next sample to read carries the mark.
+        for (int row = 1; row <= 6; ++row)
+            EXPECT_EQ(t.cellAt(row, 0).contains(u'*'), row == i + 1) << "row " << row;
     }
     EXPECT_TRUE(messages.messages().isEmpty());
 }
