@@ -234,11 +234,12 @@ TEST_F(WholeProgramTest, TheWindowMenuSwitchesBetweenEveryPairOfWindows)
 TEST_F(WholeProgramTest, ACustomisedTitleAndAHiddenLegendSurviveMaximiseRestoreAndRestart)
 {
     const QString mine = QStringLiteral("Lactate run 3");
-    const auto graphTitle = [](RemoteProgram& p) {
+    // The titles the graphs shown paint (the enzyme graphs' among them).
+    const auto graphTitles = [](RemoteProgram& p) {
+        QStringList titles;
         for (const QJsonValue& v : p.find(QStringLiteral("SpectrumGraph::CSpectrumGraph")))
-            if (const QString t = v.toObject().value(QStringLiteral("description")).toString(); !t.isEmpty())
-                return t;
-        return QString();
+            titles << v.toObject().value(QStringLiteral("description")).toString();
+        return titles;
     };
     const auto legendShown = [](RemoteProgram& p) {
         return !p.find(QStringLiteral("KineticsLegendBar")).isEmpty();
@@ -263,15 +264,15 @@ TEST_F(WholeProgramTest, ACustomisedTitleAndAHiddenLegendSurviveMaximiseRestoreA
         SCOPED_TRACE(step);
         ASSERT_TRUE(program->key(QString::fromLatin1(key)));
         ASSERT_TRUE(waitForMainFrame(*program));
-        EXPECT_TRUE(Testing::waitFor([&] { return graphTitle(*program) == mine; }, 10s))
-            << graphTitle(*program).toStdString();
+        EXPECT_TRUE(Testing::waitFor([&] { return graphTitles(*program).contains(mine); }, 10s))
+            << graphTitles(*program).join(u'|').toStdString();
         EXPECT_FALSE(legendShown(*program));
         shot(*program, QStringLiteral("kinetics-title-legend-%1").arg(QLatin1String(step)), true);
     }
     ASSERT_NO_FATAL_FAILURE(quit(*program));
     ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
-    EXPECT_TRUE(Testing::waitFor([&] { return graphTitle(*program) == mine; }, 60s))
-        << graphTitle(*program).toStdString();
+    EXPECT_TRUE(Testing::waitFor([&] { return graphTitles(*program).contains(mine); }, 60s))
+        << graphTitles(*program).join(u'|').toStdString();
     EXPECT_FALSE(legendShown(*program));
     // Shown again for the cases that follow.
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("L")}));

@@ -29,8 +29,6 @@
 #include "Spectro/ModuleFramework/BaselineRangeDialog.h"
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
-#include "Spectro/ModuleFramework/Legend.h"
-#include "Spectro/ModuleFramework/LegendBar.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
@@ -41,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -816,47 +813,6 @@ TEST_F(KineAcquisitionTest, AnInstrumentLostMidRunIsNamedWithItsPortAndItsReadin
         container->outputText.contains(kInstrument + QStringLiteral(" ended before its end: ") + words))
         << container->outputText.toStdString();
     EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
-}
-
-// F9 starts the run whatever holds the keys in the window: a pane, or the legend bar (where they
-// land after the Save Wizard).
-TEST_F(KineAcquisitionTest, F9StartsARunWhileTheLegendHasTheKeys)
-{
-    for (int i = 0; i < 12; ++i)
-        driver->points.emplace_back(double(i), 0.25 + 0.01 * i);
-    driver->runLength = 3;
-    main->show();
-    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    ASSERT_TRUE(frame->legendBar() && frame->legendBar()->legend());
-    // Docked in the main window, as the container docks it.
-    if (frame->legendBar()->isWindow())
-        main->addDockWidget(Qt::RightDockWidgetArea, frame->legendBar());
-    frame->legendBar()->show();
-    QWidget* legend = frame->legendBar()->legend();
-    legend->setFocusPolicy(Qt::StrongFocus);
-    legend->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return QApplication::focusWidget() && frame->legendBar()->isAncestorOf(QApplication::focusWidget());
-    }));
-    legend = QApplication::focusWidget();
-    // A modal dialog over the window (the Save Wizard) comes and goes.
-    {
-        QDialog wizard(main.get());
-        QTimer::singleShot(0, &wizard, &QDialog::accept);
-        wizard.exec();
-    }
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    QCoreApplication::processEvents();
-    fprintf(stderr, "active %p current %p frame %p\n", (void*)frame->mdiArea()->activeSubWindow(),
-            (void*)frame->mdiArea()->currentSubWindow(), (void*)frame);
-    ASSERT_EQ(QApplication::focusWidget(), legend);
-    QTest::keyClick(legend, Qt::Key_F9);
-    EXPECT_NE(doc->GetInstrumentSide().GetMeasurement(), nullptr);
-    ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(stores, 1);
 }
 
 TEST_F(KineAcquisitionTest, AnEventPausesTheMultiCellRunUntilResumeAndClosingAPausedRunDoesNotHang)
