@@ -386,9 +386,14 @@ void CMainFrame::RefreshRecentFiles(QMenu* file)
         }
     TEVRecentFileList* list = m_app->settings().recentFileList();
     QAction* exit = nullptr;
-    for (QAction* a : file->actions())
+    for (QAction* a : file->actions()) {
         if (commandId(a) == ID_APP_EXIT)
             exit = a;
+        // A module menu's "Recent File" row only marks the place of the list, which is built here:
+        // it never shows itself.
+        if (commandId(a) == ID_FILE_MRU_FIRST)
+            a->setVisible(false);
+    }
     if (!list || !exit)
         return;
     int shown = 0;

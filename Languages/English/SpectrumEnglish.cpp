@@ -479,7 +479,7 @@ const OrvexaStringEntry kStrings[] = {
     {menuTextId(1, 4), "&Copy\tCtrl+C"},
     {menuTextId(1, 5), "&Paste\tCtrl+V"},
     {menuTextId(1, 6), "Select A&ll\tCtrl+A"},
-    {menuTextId(1, 8), "&Method..."},
+    {menuTextId(1, 8), "&Method...\tCtrl+M"},
     {menuTextId(1, 10), "Add &Instrument..."},
     {menuTextId(1, 11), "Confi&gure Instrument..."},
     {menuTextId(1, 12), "R&emove Instrument..."},

@@ -29,6 +29,8 @@ CSpectrumGraph::CSpectrumGraph()
     setObjectName(QStringLiteral("SpectrumGraph"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
+    // The title it paints, told to assistive tools.
+    connect(this, &CSpectrumGraph::titlesChanged, this, [this] { setAccessibleDescription(m_look.title); });
 }
 
 CSpectrumGraph::~CSpectrumGraph() = default;

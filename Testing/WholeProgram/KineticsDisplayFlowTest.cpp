@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace WholeProgram {
@@ -163,6 +165,119 @@ TEST_F(WholeProgramTest, ThePhotometerStatusBarStandsWithTheMeasuringWindowsAcro
         EXPECT_TRUE(Testing::waitFor([&] { return !photometerBarShown(*program); }, 30s));
         ASSERT_NO_FATAL_FAILURE(quit(*program));
     }
+}
+
+} // namespace WholeProgram
+
+namespace WholeProgram {
+namespace {
+
+// A module window of the Window menu and what shows that it is the one in front.
+struct WindowOfMenu {
+    const char* name;
+    std::function<bool(RemoteProgram&)> inFront;
+};
+
+} // namespace
+
+// Window > each window from each other window: the chosen one comes to the front every time.
+TEST_F(WholeProgramTest, TheWindowMenuSwitchesBetweenEveryPairOfWindows)
+{
+    const auto shown = [](const char* widgetName) {
+        return [widgetName](RemoteProgram& p) { return !p.find(QString::fromLatin1(widgetName)).isEmpty(); };
+    };
+    const WindowOfMenu windows[] = {
+        {"Spectrum",
+         [](RemoteProgram& p) {
+             return WholeProgramTest::text(p, QStringLiteral("21102"))
+                 .startsWith(QStringLiteral("Active Spectrum"));
+         }},
+        {"Kinetics", shown("KineticsToolBar")},
+        {"Report Generator", shown("ReportStyleBar")},
+    };
+    const auto choose = [&](RemoteProgram& p, const WindowOfMenu& w) {
+        if (QString::fromLatin1(w.name) == QStringLiteral("Report Generator")) {
+            ASSERT_TRUE(p.key(QStringLiteral("Alt+W")));
+            ASSERT_TRUE(p.waitUntil([](const WindowState& s) {
+                return s.activeName() == QStringLiteral("WindowMenu");
+            })) << p.last().describe().toStdString();
+            ASSERT_TRUE(p.key(QStringLiteral("R")));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openModuleWindow(p, QString::fromLatin1(w.name)));
+        }
+    };
+    RemoteProgram* program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    for (const WindowOfMenu& from : windows)
+        for (const WindowOfMenu& to : windows) {
+            if (&from == &to)
+                continue;
+            SCOPED_TRACE(std::string(from.name) + " > " + to.name);
+            ASSERT_NO_FATAL_FAILURE(choose(*program, from));
+            ASSERT_TRUE(Testing::waitFor([&] { return from.inFront(*program); }, 60s))
+                << program->state().describe().toStdString();
+            ASSERT_NO_FATAL_FAILURE(choose(*program, to));
+            EXPECT_TRUE(Testing::waitFor([&] { return to.inFront(*program); }, 30s))
+                << program->state().describe().toStdString();
+            // It stays in front once the keys have settled.
+            ASSERT_TRUE(waitForMainFrame(*program));
+            EXPECT_TRUE(to.inFront(*program)) << program->state().describe().toStdString();
+            EXPECT_FALSE(from.inFront(*program)) << program->last().describe().toStdString();
+        }
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+// Graph > Customize gives the time-course graph a title and View > Time Course Graph Legend hides
+// the legend: both stay when the window is maximised (Ctrl+F10) and restored, and at the next start.
+TEST_F(WholeProgramTest, ACustomisedTitleAndAHiddenLegendSurviveMaximiseRestoreAndRestart)
+{
+    const QString mine = QStringLiteral("Lactate run 3");
+    // The titles the graphs shown paint (the enzyme graphs' among them).
+    const auto graphTitles = [](RemoteProgram& p) {
+        QStringList titles;
+        for (const QJsonValue& v : p.find(QStringLiteral("SpectrumGraph::CSpectrumGraph")))
+            titles << v.toObject().value(QStringLiteral("description")).toString();
+        return titles;
+    };
+    const auto legendShown = [](RemoteProgram& p) {
+        return !p.find(QStringLiteral("KineticsLegendBar")).isEmpty();
+    };
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
+    ASSERT_TRUE(Testing::waitFor([&] { return legendShown(*program); }, 60s));
+    // Graph > Customize Time Course Graph: the title typed on its sheet.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("I")}));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) { return s.focusName() == QStringLiteral("title"); }, 30s))
+        << program->last().describe().toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+A")));
+    ASSERT_TRUE(program->type(mine));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    // Graph > Time Course Graph Legend hides the legend.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("L")}));
+    ASSERT_TRUE(Testing::waitFor([&] { return !legendShown(*program); }, 30s));
+    const std::pair<const char*, const char*> steps[] = {{"maximised", "Ctrl+F10"}, {"restored", "Ctrl+F5"}};
+    for (const auto& [step, key] : steps) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(program->key(QString::fromLatin1(key)));
+        ASSERT_TRUE(waitForMainFrame(*program));
+        EXPECT_TRUE(Testing::waitFor([&] { return graphTitles(*program).contains(mine); }, 10s))
+            << graphTitles(*program).join(u'|').toStdString();
+        EXPECT_FALSE(legendShown(*program));
+        shot(*program, QStringLiteral("kinetics-title-legend-%1").arg(QLatin1String(step)), true);
+    }
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+    ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
+    EXPECT_TRUE(Testing::waitFor([&] { return graphTitles(*program).contains(mine); }, 60s))
+        << graphTitles(*program).join(u'|').toStdString();
+    EXPECT_FALSE(legendShown(*program));
+    // Shown again for the cases that follow.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("L")}));
+    ASSERT_TRUE(Testing::waitFor([&] { return legendShown(*program); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
 } // namespace WholeProgram

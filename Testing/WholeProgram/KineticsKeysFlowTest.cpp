@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace WholeProgram {
 
 TEST_F(WholeProgramTest, KineticsKeysReachTheMethodTheActivityTableAndTheEnzymeTable)
@@ -80,6 +82,57 @@ TEST_F(WholeProgramTest, KineticsKeysReachTheMethodTheActivityTableAndTheEnzymeT
     ASSERT_TRUE(waitForMainFrame(*program));
 
     ASSERT_NO_FATAL_FAILURE(measureThreeCells(*program, home + QStringLiteral("/keys.kin")));
+
+    // F9 starts a run whatever holds the keys: where the Save Wizard left them (the legend), then
+    // each pane in turn; F10 stops each at once, too short to keep.
+    const auto startAndStop = [&](const QString& where) {
+        SCOPED_TRACE(where.toStdString());
+        ASSERT_TRUE(program->key(QStringLiteral("F9")));
+        ASSERT_TRUE(Testing::waitFor([&] { return toolButton(*program, QStringLiteral("Stop")); }, 60s))
+            << program->state().describe().toStdString();
+        ASSERT_TRUE(program->key(QStringLiteral("F10")));
+        ASSERT_TRUE(waitForActive(*program, QStringLiteral("QMessageBox")));
+        EXPECT_TRUE(program->last().activeText().startsWith(QStringLiteral("Data set is not complete")))
+            << program->last().describe().toStdString();
+        ASSERT_TRUE(program->key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitForMainFrame(*program));
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return toolButtonEnabled(*program, QStringLiteral("Start")); }, 60s))
+            << program->state().describe().toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        startAndStop(QStringLiteral("after the Save Wizard, in ") + program->state().focusClass()));
+    for (const char* pane : {"OperationPane", "TimeCourseGraphPane", "InformationPane", "EnzymeGraphPane"}) {
+        ASSERT_NO_FATAL_FAILURE(focusKineticsPane(*program, QString::fromLatin1(pane)));
+        ASSERT_NO_FATAL_FAILURE(startAndStop(QString::fromLatin1(pane)));
+    }
+
+    // A finished run left with Escape on the Save Wizard: the question comes before anything is
+    // thrown away. Return (No) goes back to the wizard; Yes throws the readings away, which the
+    // audit log records.
+    ASSERT_TRUE(program->key(QStringLiteral("F9")));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) { return s.activeTitle() == QStringLiteral("Save Wizard"); }, 300s))
+        << program->last().describe().toStdString();
+    const auto escapeAsks = [&] {
+        ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitForActive(*program, QStringLiteral("QMessageBox")));
+        EXPECT_TRUE(program->last().activeText().contains(QStringLiteral("have not been stored")))
+            << program->last().describe().toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(escapeAsks());
+    shot(*program, QStringLiteral("kinetics-keys-save-wizard-escape"));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) { return s.activeTitle() == QStringLiteral("Save Wizard"); }, 30s))
+        << program->last().describe().toStdString();
+    ASSERT_NO_FATAL_FAILURE(escapeAsks());
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+Y")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    const QStringList audit = auditLog();
+    EXPECT_TRUE(std::any_of(audit.cbegin(), audit.cend(), [](const QString& line) {
+        return line.contains(QStringLiteral("were thrown away by the user"));
+    })) << audit.join(u'\n').toStdString();
 
     // The enzyme table fed from the three courses; [S] and Weight typed into the first row.
     ASSERT_NO_FATAL_FAILURE(newMichaelisMentenSet(*program, home + QStringLiteral("/keys-enzyme")));

@@ -487,6 +487,33 @@ TEST_F(FrameCommandsTest, TheFileMenuListsTheRecentFilesAndDropsOneThatIsGone)
     EXPECT_TRUE(recent->GetSize() < 2 || (*recent)[1].isEmpty());
 }
 
+// A module's File menu marks the place of the recent files with a "Recent File" row: the list
+// takes that place, and the row itself is never shown, with or without recent files.
+TEST_F(FrameCommandsTest, AModulesFileMenuShowsNoDeadRecentFileRow)
+{
+    ASSERT_TRUE(start());
+    TEVRecentFileList* recent = app->settings().recentFileList();
+    ASSERT_NE(recent, nullptr);
+    QMenuBar bar;
+    QMenu* file = bar.addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Recent File"))->setProperty("commandId", ID_FILE_MRU_FIRST);
+    file->addSeparator();
+    file->addAction(QStringLiteral("E&xit"))->setProperty("commandId", ID_APP_EXIT);
+    frame()->AppendContainerMenus(&bar);
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed);
+        if (listed)
+            recent->Add(env().homeDir() + QStringLiteral("/kept.spc"));
+        emit file->aboutToShow();
+        QStringList shown;
+        for (QAction* a : file->actions())
+            if (!a->isSeparator() && a->isVisible())
+                shown << a->text();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Recent File"))) << shown.join(u'|').toStdString();
+        EXPECT_EQ(shown.size(), listed ? 2 : 1) << shown.join(u'|').toStdString();
+    }
+}
+
 // The interface trace that the frame's closing writes, line by line.
 class InterfaceTraceCapture {
 public:

@@ -362,7 +362,11 @@ void CKineticsGraphView::OnUpdate(quint32 hint)
     CKineticsDoc* document = GetDocument();
     if (!document || !m_bInitialized || (hint != 0 && !(hint & kHintEnzyme)))
         return;
+    const int typeBefore = m_nType, transformBefore = m_nTransform;
     document->GetEnzymeGraphState(m_nType, m_nTransform);
+    // Another plot of the data (type or transform) has other axes: the ones of the last plot,
+    // even when they hold the new points, would show them as a speck.
+    const bool otherPlot = m_nType != typeBefore || m_nTransform != transformBefore;
     StoreOverlayAttributes();
     for (int type = 0; type < 3; ++type) {
         CMMFileManager* manager = document->GetEnzymeManager(type);
@@ -384,9 +388,9 @@ void CKineticsGraphView::OnUpdate(quint32 hint)
         }
     }
     FitShownGraphToData();
-    if (hint & kHintAutoScale) {
+    if ((hint & kHintAutoScale) || otherPlot) {
         AutoScaleGraph(GraphId(m_nType, true));
-        if (m_nCurrentTab == TabStacked)
+        if (m_nCurrentTab == TabStacked || otherPlot)
             AutoScaleGraph(GraphId(m_nType, false));
     }
     if (hint == 0 || (hint & kHintCustomGraphs))

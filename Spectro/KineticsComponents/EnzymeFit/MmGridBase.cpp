@@ -472,6 +472,23 @@ bool CMmGridBase::ProcessKeys(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
+bool CMmGridBase::event(QEvent* event)
+{
+    // Tab and Shift+Tab move between the cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the
+    // controls beside it (the transform box), as elsewhere where Tab stays inside.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            QWidget::focusNextPrevChild(!back);
+            key->accept();
+            return true;
+        }
+    }
+    return CGridWnd::event(event);
+}
+
 void CMmGridBase::keyPressEvent(QKeyEvent* event)
 {
     if (state() != QAbstractItemView::EditingState && ProcessKeys(event->key(), event->modifiers())) {

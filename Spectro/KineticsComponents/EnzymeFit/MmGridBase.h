@@ -133,6 +133,7 @@ public:
     BOOL CopyTextToFile(QIODevice& file, const TevGrid::CGXRangeList& ranges) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Widens the file column until its title and the file names of rows first to last show whole.
     void FitFileColumn(ROWCOL first, ROWCOL last);

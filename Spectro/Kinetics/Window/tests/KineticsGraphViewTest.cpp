@@ -253,6 +253,32 @@ TEST_F(KineticsGraphViewTest, TheShownGraphFitsItsDataWhenTheAxesMissSome)
               (std::array<double, 4>{data.xMin - 1.0, data.xMax + 1.0, data.yMin - 1.0, data.yMax + 1.0}));
 }
 
+// Another transform of the data gets axes fitted to its points, also when they lie inside the
+// axes of the plot before (they would show as a speck).
+TEST_F(KineticsGraphViewTest, AnotherTransformFitsTheAxesToItsPoints)
+{
+    open();
+    doc->SetEnzymeGraphState(0, 0);
+    addFittedSet();
+    emit doc->viewsUpdated(CKineticsGraphView::kHintEnzyme);
+    CMMCustomGraph* single = doc->GetEnzyme().GetEnzActiveGraph(0);
+    ASSERT_TRUE(single);
+    for (const int transform : {1, 2, 3, 0}) {
+        SCOPED_TRACE(transform);
+        // Axes wide round everything the set may show.
+        single->SetXRange(-100.0, 100.0);
+        single->SetYRange(-100.0, 100.0);
+        doc->SetEnzymeGraphState(0, transform);
+        emit doc->viewsUpdated(CKineticsGraphView::kHintEnzyme);
+        AxisRanges data;
+        single->GetUnionRanges(data);
+        std::array<double, 4> shown{};
+        single->graph()->GetXRange(&shown[0], &shown[1]);
+        single->graph()->GetYRange(&shown[2], &shown[3]);
+        EXPECT_EQ(shown, (std::array<double, 4>{data.xMin, data.xMax, data.yMin, data.yMax}));
+    }
+}
+
 // A pane with the focus opens its control's menu by the menu key or Shift+F10, as a right click
 // on the control would; other keys leave it closed.
 TEST_F(KineticsGraphViewTest, ThePanesMenuKeyOpensItsControlsMenu)

@@ -4,6 +4,8 @@
 #include "Testing/PdfText.h"
 #include "Testing/StorageHelpers.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -205,6 +207,31 @@ TEST_F(TableWndTest, TransformChosenByKeyboardChangesCaptionsValuesLineAndPictur
     table->SetMethod(1);
     EXPECT_EQ(header->Combo()->currentIndex(), 1);
     EXPECT_EQ(header->IconId(), 208u);
+}
+
+// Tab moves between the grid's cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, so the transform
+// box is reached from the grid by keys.
+TEST_F(TableWndTest, CtrlTabLeavesTheGridForTheTransformBox)
+{
+    create("A");
+    addSetATo(QStringLiteral("A"));
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QWidget* grid = table->GetGridWnd();
+    QComboBox* combo = table->GetHeader()->Combo();
+    QList<QWidget*> reached;
+    for (const Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+        SCOPED_TRACE(int(keys));
+        grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+        QTest::keyClick(grid, Qt::Key_Tab, keys);
+        EXPECT_FALSE(grid->hasFocus());
+        reached << QApplication::focusWidget();
+    }
+    EXPECT_TRUE(reached.contains(combo));
 }
 
 TEST_F(TableWndTest, TabsAndKeysSwitchTheCurrentDataSet)

@@ -244,6 +244,20 @@ TEST_F(FrameKeysTest, TheKeysActWhileTheMenuBarHoldsTheFocus)
     EXPECT_EQ(ambiguous, 0);
 }
 
+// Edit > Method has Ctrl+M, as in the kinetics window.
+TEST_F(FrameKeysTest, EditMethodHasCtrlM)
+{
+    open();
+    QAction* item = nullptr;
+    for (QAction* top : frame->sharedMenu()->actions())
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())
+                if (a->property("commandId").toUInt() == Spectrum::ID_EDIT_METHOD)
+                    item = a;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+}
+
 TEST_F(FrameKeysTest, FileOpenRunsTheDocumentsOpenFromTheMenuTheToolBarAndCtrlO)
 {
     open();

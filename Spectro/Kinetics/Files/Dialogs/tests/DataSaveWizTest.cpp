@@ -16,6 +16,7 @@
 #include "Testing/Wait.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -154,6 +155,16 @@ TEST_F(DataSaveWizTest, TheRunDecidesThePagesAndTheLastPageFollowsTheChoice)
         EXPECT_EQ(text(IDC_SAVE_FILE_LABEL), QString::fromUtf8(c.fileLabel));
         EXPECT_EQ(text(IDC_SAVE_STORAGE_LABEL), QString::fromUtf8(c.storageLabel));
         EXPECT_EQ(text(IDC_SAVE_NOTICE), c.notice ? SaveWizardText(c.notice) : QString());
+        // The notice shows the serial numbers the names get.
+        if (c.notice) {
+            QString file, storage;
+            ASSERT_TRUE(wizard->GetTargetName(0, file, storage));
+            const QString serial = c.notice == IDS_SAVE_NOTICE_FILE
+                                       ? QFileInfo(file).completeBaseName().right(4)
+                                       : storage.right(4);
+            EXPECT_EQ(serial, QStringLiteral("_001"));
+            EXPECT_TRUE(text(IDC_SAVE_NOTICE).contains(serial)) << text(IDC_SAVE_NOTICE).toStdString();
+        }
         EXPECT_EQ(text(IDC_SAVE_DATA_SET), QStringLiteral("RawData"));
         EXPECT_FALSE(edit(IDC_SAVE_DATA_SET)->isEnabled());
         // An analyst handed in cannot be changed.
