@@ -56,6 +56,8 @@ const SharedKey kSharedKeys[] = {
     {"Extensions\\*\\*", SharedKey::Subtree, {}},
     {"Extensions\\*", SharedKey::AllValuesBut, {""}},
     {"Report\\*", SharedKey::Subtree, {}},
+    // The custom colours of the graphs' colour dialogs ("Software\Tessarin\Graph\Custom Colors").
+    {"Custom Colors", SharedKey::Subtree, {}},
 };
 
 // Of those, what is each account's own on a machine that several accounts share: kept in the
@@ -72,6 +74,8 @@ const SharedKey kUserKeys[] = {
     {"InstrumentBar", SharedKey::OnlyValues, {"ActiveInstrument"}},
     // The modules' data folders (photometric, spectrum, kinetics).
     {"Modules\\*\\Settings", SharedKey::OnlyValues, {"Data Directory", "DefaultDataDir", "DefDir"}},
+    // The custom colours the account defined in the graphs' colour dialogs.
+    {"Custom Colors", SharedKey::Subtree, {}},
 };
 
 const QStringList& productParent()

@@ -141,6 +141,7 @@ TEST_F(RegistryMachineTest, EachValueGoesToTheHiveThatOwnsIt)
         {kProduct + QStringLiteral("\\Modules\\Photometric\\Settings"), QStringLiteral("Decimals"), Shared},
         {kProduct + QStringLiteral("\\Modules\\Kinetics\\Settings"), QStringLiteral("DefDir"), User},
         {kProduct + QStringLiteral("\\Modules\\Spectrum\\Settings"), QStringLiteral("DefaultDataDir"), User},
+        {QStringLiteral("Software\\Tessarin\\Graph\\Custom Colors"), QStringLiteral("Color3"), User},
         {QStringLiteral("Software\\Tessarin\\Security"), QStringLiteral("Default Administrator Password"),
          Admin},
         {QStringLiteral("Software\\Tessarin\\Security\\InstrumentManager"), QStringLiteral("x"), Admin},
