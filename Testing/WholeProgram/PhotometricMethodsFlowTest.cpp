@@ -274,9 +274,9 @@ TEST_F(WholeProgramTest, ThePhotometricSettingsLastBeyondARestart)
                                            QStringLiteral("WL260.0"));
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{4}$")).match(reading).hasMatch())
                 << reading.toStdString();
-            // The reading is not to be kept: the program's end asks, No.
+            // The program's end asks about the reading; Yes saves it.
             ASSERT_TRUE(quitAnsweringPhotometricQuestion(*program, QStringLiteral("decimals.pho"),
-                                                         QStringLiteral("Alt+N")));
+                                                         QStringLiteral("Alt+Y")));
         } else {
             ASSERT_NO_FATAL_FAILURE(quit(*program));
         }
