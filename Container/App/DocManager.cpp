@@ -134,8 +134,13 @@ CDocument* TEVDocManager::OpenDocumentFile(const QString& name)
         loaded = doc->OnOpenDocument(path);
     }
     if (!loaded) {
-        doc->SetPathName(previousPath);
-        doc->SetTitle(previousTitle);
+        // A document left with the name of the file it failed to read gets its name back; one that
+        // kept its name, or gave itself another (untitled: its content no longer the previous
+        // file's), is not named again, nor does that name come among the recent files.
+        if (QFileInfo(doc->GetPathName()) == QFileInfo(path)) {
+            doc->SetPathName(previousPath);
+            doc->SetTitle(previousTitle);
+        }
         return nullptr;
     }
     doc->SetPathName(path);

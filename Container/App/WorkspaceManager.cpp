@@ -5,9 +5,11 @@
 #include "Platform/Registry/Registry.h"
 
 #include <QCryptographicHash>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScreen>
 #include <QtEndian>
 
@@ -81,6 +83,30 @@ QList<TevUI::CMDIChildWnd*> childrenTopmostFirst(const TevUI::CMDIFrameWnd* fram
             out.append(child);
     return out;
 }
+
+// A frame not shown yet activates the window that was saved on top once it shows: the area's
+// showing makes the window it last took the active one (the one made last), whatever was
+// activated while it was hidden.
+class ActivateWhenShown final : public QObject {
+public:
+    ActivateWhenShown(QWidget* frame, TevUI::CMDIChildWnd* window) : QObject(frame), m_window(window)
+    {
+        frame->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            if (m_window && m_window->isVisible())
+                m_window->ActivateFrame(TevUI::SW_SHOW);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<TevUI::CMDIChildWnd> m_window;
+};
 
 std::optional<WindowPlacement> readPlacement(const Key& node)
 {
@@ -279,6 +305,8 @@ BOOL TEVWorkspaceManager::LoadWorkspace(const QString&)
         for (auto it = shown.rbegin(); it != shown.rend(); ++it)
             if ((*it)->isVisible())
                 (*it)->ActivateFrame(TevUI::SW_SHOW);
+        if (!mdi->isVisible() && !shown.isEmpty())
+            new ActivateWhenShown(mdi, shown.first());
     }
     Key node;
     if (main && tree.open(kMainFrame, node) == ERROR_SUCCESS)

@@ -59,6 +59,8 @@ const SharedKey kSharedKeys[] = {
     {"Extensions\\*\\*", SharedKey::Subtree, {}},
     {"Extensions\\*", SharedKey::AllValuesBut, {""}},
     {"Report\\*", SharedKey::Subtree, {}},
+    // The custom colours of the graphs' colour dialogs ("Software\Tessarin\Graph\Custom Colors").
+    {"Custom Colors", SharedKey::Subtree, {}},
 };
 
 // Of those, what is each account's own on a machine that several accounts share: kept in the
@@ -83,6 +85,8 @@ const SharedKey kUserKeys[] = {
     {"Modules\\*\\PrintPresets\\*", SharedKey::OnlyValues, {"Custom"}},
     // The report generator's reports folder, below which it prints.
     {"Report\\Settings", SharedKey::OnlyValues, {"ReportDir"}},
+    // The custom colours the account defined in the graphs' colour dialogs.
+    {"Custom Colors", SharedKey::Subtree, {}},
 };
 
 const QStringList& productParent()

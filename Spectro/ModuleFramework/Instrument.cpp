@@ -229,11 +229,11 @@ HRESULT CInstrument::Connect()
 {
     std::lock_guard lock(*m_cs);
     ClearErrorInfo();
+    // The words of an earlier failure go; those of this one (the port, its device, the reason)
+    // are kept by call, which takes the driver's error information: asking for it again here
+    // would find it taken and drop the words.
+    setConnectionFailure(this, QString());
     const HRESULT hr = call(m_pInstrument, [](ISpectroInstrument* i) { return i->Connect(); });
-    // A driver that names the port and the reason leaves them for the message.
-    ErrorInfo info;
-    setConnectionFailure(this,
-                         FAILED(hr) && GetErrorInfo(info) && info.hr == hr ? info.description : QString());
     if (m_pInstrument)
         m_bConnected = hr == S_OK ? TRUE : FALSE;
     return hr;

@@ -30,4 +30,17 @@ int ShowModuleMessage(UINT id, const QString& text, UINT style, QWidget* parent)
     return TevUtil::messageService().show(message);
 }
 
+bool AskSaveBeforeClose(const std::function<int(UINT defaultButton)>& ask, const std::function<bool()>& save)
+{
+    for (UINT defaultButton = MB_DEFBUTTON1;; defaultButton = MB_DEFBUTTON3) {
+        const int answer = ask(defaultButton);
+        if (answer == IDNO)
+            return true;
+        if (answer != IDYES)
+            return false;
+        if (save())
+            return true;
+    }
+}
+
 } // namespace Spectrum

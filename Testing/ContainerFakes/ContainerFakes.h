@@ -341,6 +341,7 @@ public:
     int configDialogs = 0, connects = 0, disconnects = 0, initializations = 0, starts = 0, stops = 0;
     bool initializedFromRegistry = false, connected = false, running = false, instrumentInitialized = true;
     HRESULT connectResult = S_OK;    // what Connect answers (connected only on success)
+    QString connectFailureWords;     // a failed Connect leaves them as the error information
     HRESULT initializeResult = S_OK; // what InitializeInstrument answers
     QString name = QStringLiteral("Fake Instrument");
     QString instrumentKey; // as given to InitFromRegistry

@@ -1,6 +1,7 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
 #include "Platform/Com/Automation.h"
+#include "Platform/Com/Runtime.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -167,6 +168,9 @@ HRESULT FakeDriver::Connect()
     if (!initializedFromRegistry)
         return INSTR_E_NOT_AVAILABLE;
     connected = SUCCEEDED(connectResult);
+    // A serial driver names the port, its device and the reason, as a real one does.
+    if (FAILED(connectResult) && !connectFailureWords.isEmpty())
+        SetErrorInfo(connectResult, connectFailureWords);
     return connectResult;
 }
 

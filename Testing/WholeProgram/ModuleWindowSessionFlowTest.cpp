@@ -106,4 +106,62 @@ TEST_F(WholeProgramTest, LockAndLogOutFromEachModuleWindowAndFromAllThreeAtOnce)
     }
 }
 
+// The module window whose item the Window menu checks: the one last used.
+static ::testing::AssertionResult checkedWindow(RemoteProgram& program, QString& checked)
+{
+    if (!program.key(QStringLiteral("Alt+W")) ||
+        !program.waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }))
+        return ::testing::AssertionFailure() << "no Window menu:\n"
+                                             << program.last().describe().toStdString();
+    const QJsonArray items = program.last().active.value(QStringLiteral("checked")).toArray();
+    checked.clear();
+    if (items.isEmpty())
+        checked = QStringLiteral("nothing checked of ") +
+                  QString::fromUtf8(QJsonDocument(program.last().active).toJson(QJsonDocument::Compact));
+    for (const QJsonValue& v : items)
+        checked +=
+            (checked.isEmpty() ? QString() : QStringLiteral(" | ")) + QString(v.toString()).remove(u'&');
+    if (!program.key(QStringLiteral("Escape")) || !program.key(QStringLiteral("Escape")))
+        return ::testing::AssertionFailure() << "the menu stays";
+    return ::testing::AssertionSuccess();
+}
+
+// Log Out with three module windows open, the one used last not the one opened last: after the
+// login the program comes back in that window.
+TEST_F(WholeProgramTest, AfterLogOutAndLoginTheWindowLastUsedIsTheActiveOne)
+{
+    RemoteProgram* program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    for (const SessionWindow& w :
+         {kSessionSpectrum, kSessionPhotometric, kSessionKinetics, kSessionPhotometric}) {
+        ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QString::fromLatin1(w.name)));
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return !widget(*program, QString::fromLatin1(w.marker)).isEmpty(); }, 60s))
+            << w.name;
+    }
+    ASSERT_TRUE(waitForMainFrame(*program));
+    QString checked;
+    ASSERT_TRUE(checkedWindow(*program, checked));
+    ASSERT_TRUE(checked.contains(QStringLiteral("Photometric"))) << checked.toStdString();
+    ASSERT_TRUE(waitForMainFrame(*program));
+
+    ASSERT_TRUE(program->listenForRestart()) << program->error().toStdString();
+    ASSERT_TRUE(sessionFileCommand(*program, QStringLiteral("Log Out")));
+    ASSERT_TRUE(program->waitForExit(60s)) << program->state().describe().toStdString();
+    ASSERT_TRUE(program->takeRestarted(60s)) << program->error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] { return !widget(*program, QString::fromLatin1(kSessionPhotometric.marker)).isEmpty(); }, 60s));
+    shot(*program, QStringLiteral("relogin-last-window"), true);
+    ASSERT_TRUE(checkedWindow(*program, checked));
+    EXPECT_TRUE(checked.contains(QStringLiteral("Photometric"))) << checked.toStdString();
+    ASSERT_TRUE(waitForMainFrame(*program));
+    // The program started again by Log Out ends with its frame.
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+F4")));
+    EXPECT_TRUE(program->waitForDisconnect(60s));
+}
+
 } // namespace WholeProgram

@@ -5,6 +5,7 @@
 // as they were.
 #include "Platform/Registry/Registry.h"
 #include "Testing/Wait.h"
+#include "Testing/WholeProgram/PhotometricExitSteps.h"
 #include "Testing/WholeProgram/SavedFile.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
@@ -273,8 +274,12 @@ TEST_F(WholeProgramTest, ThePhotometricSettingsLastBeyondARestart)
                                            QStringLiteral("WL260.0"));
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{4}$")).match(reading).hasMatch())
                 << reading.toStdString();
+            // The program's end asks about the reading; Yes saves it.
+            ASSERT_TRUE(quitAnsweringPhotometricQuestion(*program, QStringLiteral("decimals.pho"),
+                                                         QStringLiteral("Alt+Y")));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(quit(*program));
         }
-        ASSERT_NO_FATAL_FAILURE(quit(*program));
         // The module's settings are the machine's.
         Key textExport;
         ASSERT_EQ(Key::localMachine().open(kProduct + QStringLiteral("\\Modules\\Photometric\\Text Export"),

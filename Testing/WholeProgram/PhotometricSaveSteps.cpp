@@ -1,6 +1,7 @@
 // Saving in the photometric window by keys, as a user under security and GLP does: Ctrl+S with the
 // rights notice and the File Properties sheet when they come, and Alt+F4 that saves on the way out.
 #include "Testing/Wait.h"
+#include "Testing/WholeProgram/PhotometricExitSteps.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 #include "Platform/Storage/Storage.h"
@@ -118,11 +119,14 @@ void WholeProgramTest::quitSavingPhotometric(RemoteProgram& program, const QStri
     const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
     bool modified = false;
     ASSERT_TRUE(photometricSaveEnabled(program, modified));
-    ASSERT_NO_FATAL_FAILURE(quit(program));
-    // Under GLP a changed document is saved on the way out without asking.
-    if (modified) {
-        EXPECT_TRUE(writtenSince(path, since)) << path.toStdString();
+    if (!modified) {
+        ASSERT_NO_FATAL_FAILURE(quit(program));
+        return;
     }
+    // A changed document is saved on the way out when the user says so (Yes), under GLP too.
+    ASSERT_TRUE(
+        quitAnsweringPhotometricQuestion(program, QFileInfo(path).fileName(), QStringLiteral("Alt+Y")));
+    EXPECT_TRUE(writtenSince(path, since)) << path.toStdString();
 }
 
 } // namespace WholeProgram

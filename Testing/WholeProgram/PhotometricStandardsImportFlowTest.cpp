@@ -2,6 +2,7 @@
 // made from standards read on the simulated instrument, then opened into a document whose sample
 // table reads the same wavelength under another name.
 #include "Testing/Wait.h"
+#include "Testing/WholeProgram/PhotometricExitSteps.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 namespace WholeProgram {
@@ -28,7 +29,9 @@ TEST_F(WholeProgramTest, TheStandardsOfAStandardsFileComeIntoTheSampleTableByKey
     const QString standards = machine->accounts.first.home + QStringLiteral("/assay.std");
     ASSERT_NO_FATAL_FAILURE(photometricSaveAs(*program, QStringLiteral("Standard Files (*.std)"),
                                               QStringLiteral("Saves the standard table."), standards));
-    ASSERT_NO_FATAL_FAILURE(quit(*program));
+    // The standards document itself was never saved: the program's end asks; Yes saves it.
+    ASSERT_TRUE(
+        quitAnsweringPhotometricQuestion(*program, QStringLiteral("standards.pho"), QStringLiteral("Alt+Y")));
 
     // The samples' document names its wavelength A260; its samples are read before any curve.
     ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));

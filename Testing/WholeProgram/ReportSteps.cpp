@@ -21,7 +21,7 @@ struct MenuWalk {
     const char* first; // the menu's first item
 };
 // The report window's own menus, then the container's.
-const MenuWalk kMenus[] = {{"F", "&New"},  {"E", "&Undo"},      {"V", "Report &Generator Toolbar"},
+const MenuWalk kMenus[] = {{"F", "&New"},  {"E", "&Undo"},      {"V", "Report Ge&nerator Toolbar"},
                            {"I", "&Page"}, {"P", "&Next Page"}, {"O", "Bring to &Front"}};
 
 } // namespace

@@ -29,6 +29,8 @@ public:
     bool OnOpenDocument(const QString& path) override
     {
         journal() << QStringLiteral("%1.Open %2").arg(m_name, QFileInfo(path).fileName());
+        if (!loads && !failedName.isEmpty())
+            SetPathName(failedName == QStringLiteral("file") ? path : failedName);
         return loads;
     }
     bool OnNewDocument() override
@@ -39,6 +41,8 @@ public:
     bool SaveModified() override { return saves; }
     bool loads = true;
     bool saves = true;
+    // The name a load that fails leaves (empty: the document's own): the file's or "Untitled".
+    QString failedName;
 
 private:
     QString m_name;
@@ -200,6 +204,20 @@ TEST_F(DocManagerTest, WhatStopsAnOpenAndWhatItLeavesBehind)
     EXPECT_EQ(t(1)->doc()->GetPathName(), QStringLiteral("/data/B-before.dat"));
     EXPECT_EQ(t(1)->doc()->GetTitle(), QStringLiteral("B-before.dat"));
     EXPECT_TRUE(host.recent.isEmpty());
+
+    // A load that fails named after the file: the previous name comes back. One that made the
+    // document untitled (its content no longer the previous file's): untitled it stays.
+    t(1)->doc()->failedName = QStringLiteral("file");
+    EXPECT_EQ(docs.OpenDocumentFile(file), nullptr);
+    EXPECT_EQ(t(1)->doc()->GetPathName(), QStringLiteral("/data/B-before.dat"));
+    EXPECT_EQ(t(1)->doc()->GetTitle(), QStringLiteral("B-before.dat"));
+    t(1)->doc()->failedName = QStringLiteral("Untitled");
+    EXPECT_EQ(docs.OpenDocumentFile(file), nullptr);
+    EXPECT_EQ(t(1)->doc()->GetPathName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(t(1)->doc()->GetTitle(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(host.recent.isEmpty());
+    t(1)->doc()->failedName.clear();
+    t(1)->doc()->SetPathName(QStringLiteral("/data/B-before.dat"));
 
     t(1)->doc()->loads = true;
     EXPECT_EQ(docs.OpenDocumentFile(file), t(1)->doc());

@@ -301,6 +301,34 @@ TEST_F(WorkspaceManagerTest, WindowsComeBackByDocumentType)
     EXPECT_EQ(m->restoredFrameShowCommand(), 1u);
 }
 
+// At a start the frame shows only after the workspace placed its windows (made while it was still
+// hidden): the window saved on top, the one used last, is the active one once the frame shows,
+// whichever window was made last.
+TEST_F(WorkspaceManagerTest, TheWindowUsedLastIsActiveOnceTheFrameShows)
+{
+    {
+        TevUI::CMDIChildWnd* alpha = addWindow("Alpha", {5, 5, 150, 100});
+        TevUI::CMDIChildWnd* beta = addWindow("Beta", {10, 10, 200, 150});
+        addWindow("Gamma", {20, 20, 210, 160});
+        beta->ActivateFrame(TevUI::SW_SHOW);
+        ASSERT_EQ(frame->MDIGetActive(), beta);
+        ASSERT_TRUE(manager()->SaveWorkspace(QStringLiteral("Modules")));
+        (void)alpha;
+    }
+    // The next start: a frame not shown yet, its windows made in the modules' order.
+    frame = std::make_unique<TevUI::CMDIFrameWnd>();
+    frame->setGeometry(40, 30, 700, 500);
+    addWindow("Alpha", {0, 0, 100, 80});
+    TevUI::CMDIChildWnd* beta = addWindow("Beta", {0, 0, 100, 80});
+    addWindow("Gamma", {0, 0, 100, 80});
+    auto m = manager();
+    ASSERT_TRUE(m->LoadWorkspace(QStringLiteral("Modules")));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(frame->MDIGetActive(), beta);
+    EXPECT_EQ(beta->geometry(), QRect(10, 10, 200, 150));
+}
+
 TEST_F(WorkspaceManagerTest, AMaximisedWindowComesBackMaximisedOverItsNormalPlace)
 {
     TevUI::CMDIChildWnd* alpha = addWindow("Alpha", {30, 40, 220, 170});

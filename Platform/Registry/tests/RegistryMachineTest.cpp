@@ -150,6 +150,7 @@ TEST_F(RegistryMachineTest, EachValueGoesToTheHiveThatOwnsIt)
         {kProduct + QStringLiteral("\\InstrumentBar\\InstallLocationsMRU"), QStringLiteral("a"), User},
         {kProduct + QStringLiteral("\\InstrumentManager\\RX-210\\XY Stage"),
          QStringLiteral("Sequence File Name"), User},
+        {QStringLiteral("Software\\Tessarin\\Graph\\Custom Colors"), QStringLiteral("Color3"), User},
         {QStringLiteral("Software\\Tessarin\\Security"), QStringLiteral("Default Administrator Password"),
          Admin},
         {QStringLiteral("Software\\Tessarin\\Security\\InstrumentManager"), QStringLiteral("x"), Admin},

@@ -360,22 +360,19 @@ BOOL CKineticsDoc::CanCloseDocument()
     if (!any)
         return TRUE;
     if (m_bGLPMode) {
-        // Nothing is written unasked: Save, close without saving, or stay. A save that fails (its
-        // message names the file) asks again, Cancel by default then, so an unwritable folder never
-        // traps the user.
-        for (UINT defaultButton = MB_DEFBUTTON1;; defaultButton = MB_DEFBUTTON3) {
-            const int answer =
-                ShowDocMessage(IDS_SAVE_BEFORE_CLOSE, MB_YESNOCANCEL | MB_ICONQUESTION | defaultButton);
-            if (answer == IDNO)
-                return TRUE;
-            if (answer != IDYES)
-                return FALSE;
-            bool saved = true;
-            for (int i = 0; i < 4 && saved; ++i)
-                saved = !modified[i] || SaveModifiedFiles(i);
-            if (saved)
-                return TRUE;
-        }
+        // Nothing is written unasked: Save, close without saving, or stay.
+        const bool mayClose = Spectrum::AskSaveBeforeClose(
+            [this](UINT defaultButton) {
+                return ShowDocMessage(IDS_SAVE_BEFORE_CLOSE,
+                                      MB_YESNOCANCEL | MB_ICONQUESTION | defaultButton);
+            },
+            [&] {
+                bool saved = true;
+                for (int i = 0; i < 4 && saved; ++i)
+                    saved = !modified[i] || SaveModifiedFiles(i);
+                return saved;
+            });
+        return mayClose ? TRUE : FALSE;
     }
     return ShowDocMessage(IDS_UNSAVED_DATA, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES ? TRUE
                                                                                                  : FALSE;

@@ -235,6 +235,33 @@ TEST(Instrument, ReportErrorShowsTheMessageOfEachDriverResult)
     }
 }
 
+// A port that cannot be opened: the message names the port, its device and the reason as the
+// driver gave them, at each failed connect; a connect that succeeds leaves nothing for the next.
+TEST(Instrument, AFailedConnectIsReportedWithThePortItsDeviceAndTheReason)
+{
+    auto driver = connectedDriver();
+    CInstrument instrument(unknownOf(driver), nullptr);
+    const QString words = QStringLiteral("COM3 (/dev/pts/9): No such file or directory");
+    driver->connectResult = INSTR_E_PORT_OPEN;
+    driver->connectFailureWords = words;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TevUtil::ScopedRecordingMessages messages;
+        const HRESULT hr = instrument.ConnectAndInitialize(nullptr);
+        ASSERT_EQ(hr, INSTR_E_PORT_OPEN);
+        EXPECT_EQ(instrument.ReportError(hr), IDOK);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].text,
+                  QStringLiteral("Failure Opening Communications Port!\n\n") + words);
+    }
+    driver->connectResult = S_OK;
+    ASSERT_EQ(instrument.Connect(), S_OK);
+    TevUtil::ScopedRecordingMessages messages;
+    instrument.ReportError(INSTR_E_PORT_OPEN);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Failure Opening Communications Port!"));
+}
+
 TEST(Instrument, NameAndStatusShowTheirOwnFailuresOnce)
 {
     auto driver = connectedDriver();

@@ -374,6 +374,7 @@ public:
     CInstrumentModeRecord& GetInstrumentModeRecord() { return m_instrumentMode; }
     // The file being saved or opened, named in the messages.
     void SetFilePath(const QString& path) { m_strFilePath = path; }
+    const QString& GetFilePath() const { return m_strFilePath; }
     // The window's pane layout in a file ("Pane Layout"), installed by the frame.
     struct LayoutHost {
         std::function<HRESULT(IStorage*)> save;
@@ -395,6 +396,7 @@ public:
         HRESULT hr = E_FAIL;
         QString reason;
         UINT message = 0;
+        QString said; // what the element's own reader said of it, on the lines after the reason
     };
 
 protected:

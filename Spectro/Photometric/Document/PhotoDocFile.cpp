@@ -38,6 +38,7 @@
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/Method/StandardsImporter.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableFailureReport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,9 +178,24 @@ namespace {
 
 using Failure = CPhotoDoc::FileFailure;
 
+// The first failure a table reports while it loads: its operation ("TableIO: ReadFromStg().") and
+// the words that say what is wrong, without the closing full stop.
+struct CTableWords final : PhotoTbl::ITableFailureReport {
+    void ReportFailure(const QString& message) override
+    {
+        if (!operation.isEmpty())
+            return;
+        operation = message.section(QLatin1Char('\n'), 0, 0);
+        detail = message.section(QLatin1Char('\n'), 1).trimmed();
+        while (detail.endsWith(QLatin1Char('.')))
+            detail.chop(1);
+    }
+    QString operation, detail;
+};
+
 [[noreturn]] void fail(const QString& element, HRESULT hr, const QString& reason, UINT message = 0)
 {
-    throw Failure{element, hr, reason, message};
+    throw Failure{element, hr, reason, message, {}};
 }
 
 ComPtr<IStorage> createStorage(IStorage* parent, const QString& name)
@@ -368,6 +384,8 @@ void CPhotoDoc::reportFileFailure(const FileFailure& failure, bool saving)
                             QStringLiteral("The file \"%1\" cannot be %2: %3 %4.")
                                 .arg(file, saving ? QStringLiteral("saved") : QStringLiteral("read"),
                                      failure.element, failure.reason);
+    if (!failure.said.isEmpty())
+        m_fileProblem.message += QLatin1Char('\n') + failure.said;
     if (saving && failure.hr == E_ABORT)
         return;
     TevUtil::Message message;
@@ -549,7 +567,7 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         reportFileFailure(failure, true);
         return false;
     } catch (const CArchiveException& e) {
-        reportFileFailure({kContents, e.m_hr, Spectrum::ArchiveFaultReason(e)}, true);
+        reportFileFailure({kContents, e.m_hr, Spectrum::ArchiveFaultReason(e), 0, {}}, true);
         return false;
     }
     return true;
@@ -575,6 +593,10 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
     const bool importing = m_bImportingStandards != FALSE;
     bool standardsOnlySet = false;
     int kind = -1;
+    // What the read sets before the standards are taken, put back when an import fails.
+    const CDocumentFileFlags flagsBefore = m_fileFlags;
+    const BOOL availableBefore = m_pCalibration->IsAvailable(), sepBefore = m_bSepFlag;
+    const QString captionsBefore[] = {m_strCurveCaption1, m_strCurveCaption2};
     try {
         if (!root)
             fail(QStringLiteral("Version"), E_POINTER, QStringLiteral("cannot be read: there is no file"));
@@ -662,12 +684,22 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
 
         const bool blanks = !m_fileFlags.IsTemplate() && kind != 4;
         auto loadControl = [&](Spectrum::CControlWrapper* control, const QString& name) {
-            const HRESULT hr = LoadControl(control, root, name);
+            // A table says why it could not read itself: that goes into the one message below
+            // instead of a box of its own.
+            CTableWords said;
+            HRESULT hr = S_OK;
+            {
+                const PhotoTbl::ScopedTableFailureReport collect(said);
+                hr = LoadControl(control, root, name);
+            }
             if (FAILED(hr))
-                fail(name, hr,
-                     hr == E_NOINTERFACE        ? QStringLiteral("cannot be read: the control is missing")
-                     : hr == STG_E_FILENOTFOUND ? QStringLiteral("is missing")
-                                                : QStringLiteral("cannot be read (%1)").arg(resultText(hr)));
+                throw Failure{name, hr,
+                              !said.detail.isEmpty() ? QStringLiteral("cannot be read: ") + said.detail
+                              : hr == E_NOINTERFACE ? QStringLiteral("cannot be read: the control is missing")
+                              : hr == STG_E_FILENOTFOUND
+                                  ? QStringLiteral("is missing")
+                                  : QStringLiteral("cannot be read (%1)").arg(resultText(hr)),
+                              0, said.operation};
         };
         auto loadBlanks = [&](int table) {
             if (!loadPendingBlanks(m_blanks.GetBlankList(table), table, root, m_strFilePath))
@@ -801,6 +833,13 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
     } catch (const FileFailure& failure) {
         if (standardsOnlySet && m_pMethodSheet)
             m_pMethodSheet->Method().ClearStandardsOnly();
+        if (importing) {
+            m_fileFlags = flagsBefore;
+            m_pCalibration->SetAvailable(availableBefore);
+            m_bSepFlag = sepBefore;
+            m_strCurveCaption1 = captionsBefore[0];
+            m_strCurveCaption2 = captionsBefore[1];
+        }
         reportFileFailure(failure, false);
         return false;
     }

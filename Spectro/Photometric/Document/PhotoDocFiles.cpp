@@ -411,22 +411,17 @@ BOOL CPhotoDocFiles::SaveModified()
     if (!m_doc.IsModified())
         return TRUE;
     const QString name = shownName();
-    // Closing writes without asking only where Save would: an overwrite that the rights
-    // refuse is asked about below instead.
-    if (m_doc.ContainerLinks().IsGLPCompliant() && m_doc.IsClosing() && !rightsNoticeDue()) {
-        tablesAutoSaving(TRUE);
-        const BOOL saved = DoFileSave();
-        tablesAutoSaving(FALSE);
-        m_doc.SetClosing(FALSE);
-        // The window stays open; the user learns why instead of seeing nothing happen.
-        if (!saved)
-            tell(IDS_CLOSE_UNSAVED, documentString(IDS_CLOSE_UNSAVED, name));
-        return saved;
-    }
+    // The program's end writes nothing unasked (under GLP too): Save goes the way Ctrl+S goes,
+    // with the rights notice when it is due; No leaves the file as it is.
     if (m_doc.IsClosing()) {
         m_doc.SetClosing(FALSE);
-        return ask(IDS_EXIT_UNSAVED, documentString(IDS_EXIT_UNSAVED, name), MB_YESNO | MB_DEFBUTTON2) ==
-                       IDYES
+        const QString question = documentString(IDS_EXIT_SAVE_CHANGES, name);
+        return Spectrum::AskSaveBeforeClose(
+                   [&](UINT defaultButton) {
+                       return ask(IDS_EXIT_SAVE_CHANGES, question,
+                                  MB_YESNOCANCEL | MB_ICONQUESTION | defaultButton);
+                   },
+                   [this] { return OnFileSave() != FALSE; })
                    ? TRUE
                    : FALSE;
     }

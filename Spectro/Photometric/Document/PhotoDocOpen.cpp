@@ -170,6 +170,10 @@ BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
     m_doc.Calibration().SetAvailable(samples && samples->HaveCalibrationData() ? TRUE : FALSE);
     offerStandardsImport(path, kind);
     const BOOL importing = m_doc.IsImportingStandards();
+    // An import that fails takes nothing from the file: the document stays as it was.
+    const bool wasModified = m_doc.IsModified();
+    const BOOL wasChanged = m_doc.GetChangeMarker();
+    const QString ownFile = m_doc.GetFilePath();
     if (ITEVUndoManager* undo = m_doc.ContainerLinks().GetUndoManager())
         undo->ReleaseContext(0);
     bool opened = false;
@@ -184,6 +188,11 @@ BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
         }
         if (!opened) {
             m_doc.GetStandardsImporter().AbandonImport(); // the import waited for this file
+            if (importing) {
+                m_doc.SetFilePath(ownFile);
+                m_doc.SetModifiedFlag(wasModified);
+                m_doc.SetChangeMarker(wasChanged);
+            }
         } else {
             if (m_doc.IsConnected())
                 m_doc.GetInstrument()->ApplySettings();
@@ -264,7 +273,10 @@ BOOL CPhotoDocFiles::NameAfterOpening(const QString& path, bool loaded, BOOL imp
 {
     CTEVManageState state(moduleResources());
     if (!loaded) {
-        m_doc.BecomeUntitled();
+        // A file that failed to load left the document without its content; an import that failed
+        // took nothing, and the document keeps its name and file.
+        if (!importing)
+            m_doc.BecomeUntitled();
         ShowLoadStatusText(path, FALSE);
         return FALSE;
     }

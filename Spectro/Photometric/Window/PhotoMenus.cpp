@@ -91,7 +91,7 @@ const Spectrum::ModuleMenuRow kMenu[] = {
     {22986, "&Customize Standard Curve..."},
     {22999, "C&ustomize Sample Graph..."},
     {kMenuSeparator, nullptr},
-    {ID_GRAPH_Y_CONCENTRATION, "&Concentrations"},
+    {ID_GRAPH_Y_CONCENTRATION, "C&oncentrations"},
     {ID_GRAPH_Y_READING, "&Absorbances"},
     {kMenuPopup, "&Instrument"},
     {ID_INSTRUMENT_ADD, "&Add..."},

@@ -101,9 +101,11 @@ int CGraphPrv::GetBackgroundColor(DWORD& color) const
 
 int CGraphPrv::LoadCustomColors()
 {
+    // Settings without the graphs' key define no colour: the colours stay as they are.
     Platform::Registry::Key key;
-    if (Platform::Registry::Key::localMachine().open(QString::fromLatin1(kGraphKey), key) != ERROR_SUCCESS)
-        return GRAPH_FAILED;
+    if (Platform::Registry::Key::localMachine().open(QString::fromLatin1(kGraphKey), key,
+                                                     Platform::Registry::Access::Read) != ERROR_SUCCESS)
+        return GRAPH_OK;
     auto& colors = colorLibrary().customColors;
     for (int i = 0; i < kCustomColorCount; ++i) {
         const QByteArray name = QByteArray("Color") + QByteArray::number(i);
@@ -115,22 +117,23 @@ int CGraphPrv::LoadCustomColors()
 int CGraphPrv::SaveCustomColors()
 {
     const auto& colors = colorLibrary().customColors;
-    // The colours are the laboratory's: when the settings hold them already there is nothing to
-    // write, and an ordinary account that may not write them is not refused.
-    if (Platform::Registry::Key stored;
+    // What the settings hold already is not written again, so that an account is never refused
+    // for colours it did not touch. Settings without the graphs' key hold no colour: every one is
+    // undefined (white), as a missing value leaves it.
+    Platform::Registry::Key stored;
+    const bool held =
         Platform::Registry::Key::localMachine().open(QString::fromLatin1(kGraphKey), stored,
-                                                     Platform::Registry::Access::Read) == ERROR_SUCCESS) {
-        bool same = true;
-        for (int i = 0; i < kCustomColorCount && same; ++i) {
-            const QByteArray name = QByteArray("Color") + QByteArray::number(i);
-            // A colour never defined is white, as a missing value leaves it.
-            DWORD held = kUndefinedCustomColor;
-            RegReadDwordValue(stored, kCustomColorsKey, name.constData(), &held, held);
-            same = held == colors[size_t(i)];
-        }
-        if (same)
-            return GRAPH_OK;
+                                                     Platform::Registry::Access::Read) == ERROR_SUCCESS;
+    bool same = true;
+    for (int i = 0; i < kCustomColorCount && same; ++i) {
+        const QByteArray name = QByteArray("Color") + QByteArray::number(i);
+        DWORD color = kUndefinedCustomColor;
+        if (held)
+            RegReadDwordValue(stored, kCustomColorsKey, name.constData(), &color, color);
+        same = color == colors[size_t(i)];
     }
+    if (same)
+        return GRAPH_OK;
     Platform::Registry::Key key;
     if (Platform::Registry::Key::localMachine().create(QString::fromLatin1(kGraphKey), key) != ERROR_SUCCESS)
         return GRAPH_FAILED;

@@ -145,15 +145,24 @@ QJsonObject describe(const QWidget* w)
         o[QStringLiteral("items")] = items;
     }
     if (auto* menu = qobject_cast<const QMenu*>(w)) {
-        QJsonArray items, disabled;
+        QJsonArray items, disabled, hidden, submenus, checked;
         for (QAction* a : menu->actions())
             if (!a->isSeparator()) {
                 items.append(a->text());
                 if (!a->isEnabled())
                     disabled.append(a->text());
+                if (!a->isVisible())
+                    hidden.append(a->text());
+                if (a->menu())
+                    submenus.append(a->text());
+                if (a->isChecked())
+                    checked.append(a->text());
             }
         o[QStringLiteral("items")] = items;
         o[QStringLiteral("disabled")] = disabled;
+        o[QStringLiteral("hidden")] = hidden;
+        o[QStringLiteral("submenus")] = submenus;
+        o[QStringLiteral("checked")] = checked;
         if (menu->activeAction())
             o[QStringLiteral("current")] = menu->activeAction()->text();
     }

@@ -256,11 +256,14 @@ TEST_F(PhotoDocSaveTest, TheQuestionBeforeClosing)
         {"Yes saves", false, false, false, IDYES, 24055, TRUE, true},
         {"No leaves", false, false, false, IDNO, 24055, TRUE, false},
         {"Cancel keeps it open", false, false, false, IDCANCEL, 24055, FALSE, false},
-        {"exit without GLP asks 24108, No", false, true, false, IDNO, 24108, FALSE, false},
-        {"exit without GLP asks 24108, Yes", false, true, false, IDYES, 24108, TRUE, false},
-        {"exit under GLP saves", true, true, false, IDNO, 0, TRUE, true},
-        {"exit under GLP over a refused overwrite asks, No", true, true, true, IDNO, 24108, FALSE, false},
-        {"exit under GLP over a refused overwrite asks, Yes", true, true, true, IDYES, 24108, TRUE, false},
+        // The program's end asks Save, Discard or Cancel and writes nothing unasked, under GLP too.
+        {"exit, No closes without saving", false, true, false, IDNO, 24143, TRUE, false},
+        {"exit, Cancel keeps it open", false, true, false, IDCANCEL, 24143, FALSE, false},
+        {"exit, Yes saves", false, true, false, IDYES, 24143, TRUE, true},
+        {"exit under GLP, No closes without saving", true, true, false, IDNO, 24143, TRUE, false},
+        {"exit under GLP, Cancel keeps it open", true, true, false, IDCANCEL, 24143, FALSE, false},
+        {"exit under GLP, Yes saves", true, true, false, IDYES, 24143, TRUE, true},
+        {"exit under GLP over a refused overwrite, No", true, true, true, IDNO, 24143, TRUE, false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -427,24 +430,32 @@ TEST_F(PhotoDocSaveTest, ASaveThatCannotKnowTheKindOfFileSaysSo)
     EXPECT_TRUE(doc->IsModified());
 }
 
-// Closing under GLP saves without asking; when that save fails the window stays and says why.
-TEST_F(PhotoDocSaveTest, ClosingUnderGlpWhenTheSaveFailsSaysTheWindowStays)
+// The program's end under GLP asks first; Yes over a file that cannot be written says why and
+// asks again, Cancel the default then, and Cancel keeps the window with its changes.
+TEST_F(PhotoDocSaveTest, ExitWhenTheSaveFailsAsksAgainWithCancelTheDefault)
 {
     container->glpCompliant = 1;
     const QString target = at(QStringLiteral("locked.pho"));
     namedDocument(target);
     ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    const QByteArray before = bytesOf(target);
     CPhotoDoc* doc = makeDocument();
     doc->GetFileProperties()->Analyst = QStringLiteral("Ada Analyst");
     doc->SetAlternateSavePath(target);
     ASSERT_TRUE(doc->CanCloseModule());
     messages.clear();
+    messages.queueAnswer(IDYES);
+    messages.queueAnswer(IDOK);
+    messages.queueAnswer(IDCANCEL);
     EXPECT_FALSE(Files(*doc).SaveModified());
-    EXPECT_EQ(messages.ids(), (QList<UINT>{22620, 24142}));
-    EXPECT_TRUE(messages.messages().last().text.contains(QStringLiteral("'locked.pho'")))
-        << messages.messages().last().text.toStdString();
+    ASSERT_EQ(messages.ids(), (QList<UINT>{24143, 22620, 24143}));
+    EXPECT_TRUE(messages.messages().first().text.contains(QStringLiteral("'locked.pho'")))
+        << messages.messages().first().text.toStdString();
+    EXPECT_EQ(messages.messages().first().style & MB_DEFMASK, MB_DEFBUTTON1);
+    EXPECT_EQ(messages.messages().last().style & MB_DEFMASK, MB_DEFBUTTON3);
     EXPECT_FALSE(doc->IsClosing());
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(bytesOf(target), before);
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

@@ -624,4 +624,58 @@ TEST_F(StandardsImportTest, OpeningAStandardsFileOffersTheImportAndNamesTheDocum
     }
 }
 
+// A standards file whose standards table is damaged, its import agreed to: one message names the
+// file, the damaged part and what is wrong; the document keeps its name and its samples, is not
+// marked changed, and the recent files gain nothing.
+TEST_F(StandardsImportTest, AnImportOfADamagedStandardsFileLeavesTheDocumentAsItWas)
+{
+    const QString path = standardsFile(kStandards);
+    {
+        // The column list's count made one no table can have.
+        ComPtr<IStorage> root, table, columns;
+        ComPtr<IStream> list;
+        ASSERT_EQ(StgOpenStorage(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+        ASSERT_EQ(root->OpenStorage(u"Standard Table", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                    nullptr, 0, table.put()),
+                  S_OK);
+        ASSERT_EQ(table->OpenStorage(u"Column Configuration", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                     nullptr, 0, columns.put()),
+                  S_OK);
+        ASSERT_EQ(
+            columns->OpenStream(u"#ColNodes#", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, list.put()),
+            S_OK);
+        ASSERT_EQ(list->Write("\xff\x7f", 2, nullptr), S_OK);
+        list.reset();
+        ASSERT_EQ(columns->Commit(STGC_DEFAULT), S_OK);
+        ASSERT_EQ(table->Commit(STGC_DEFAULT), S_OK);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    ImportDoc* doc = makeDocument(Side{{{"A260", 260.0}}, {"A260"}, "A260"});
+    const QString own = folder + QStringLiteral("/own.pho");
+    doc->SetKindToSave(0);
+    ASSERT_TRUE(doc->OnSaveDocument(own));
+    ASSERT_EQ(doc->GetPathName(), own);
+    doc->SetModifiedFlag(false);
+    Testing::RecordingRecentFileList recent;
+    messages.clear();
+    messages.queueAnswer(IDYES);
+    EXPECT_FALSE(doc->OnOpenDocument(path));
+    // The question, then one message for the one failure.
+    ASSERT_EQ(messages.ids().size(), 2) << messages.ids().size();
+    EXPECT_EQ(messages.ids().first(), 22977u);
+    const QString said = messages.messages().last().text;
+    for (const QString& words :
+         {QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)),
+          QStringLiteral("Standard Table cannot be read: "), QStringLiteral("a column count of 32767"),
+          QStringLiteral("TableIO: ReadFromStg().")})
+        EXPECT_TRUE(said.contains(words)) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("0x8003001e"))) << said.toStdString();
+    EXPECT_EQ(doc->GetPathName(), own);
+    EXPECT_EQ(doc->GetCurrentKind(), 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->IsImportingStandards());
+    EXPECT_EQ(sampleColumns(doc), QStringList{"A260"});
+    EXPECT_TRUE(recent.paths.isEmpty()) << recent.paths.join(u' ').toStdString();
+}
+
 } // namespace standards_import_test

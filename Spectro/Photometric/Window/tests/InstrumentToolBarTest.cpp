@@ -5,6 +5,7 @@
 #include "Spectro/Photometric/Window/WindowStrings.h"
 
 #include <QAction>
+#include <QMap>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -108,6 +109,23 @@ TEST(PhotometricInstrumentToolBarTest, AccessoryButtonsFollowTheBaseOnes)
         }
 }
 
+// No two items of the menu share the letter after "&": the letter chooses the item it names.
+static ::testing::AssertionResult eachKeyOnce(const QStringList& items)
+{
+    QMap<QChar, QString> taken;
+    for (const QString& item : items) {
+        const qsizetype at = item.indexOf(u'&');
+        if (at < 0 || at + 1 >= item.size())
+            continue;
+        const QChar key = item.at(at + 1).toLower();
+        if (taken.contains(key))
+            return ::testing::AssertionFailure() << "'" << QString(key).toStdString() << "' for "
+                                                 << taken[key].toStdString() << " and " << item.toStdString();
+        taken.insert(key, item);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PhotometricInstrumentToolBarTest, TheInstrumentMenuListsTheCommandsOfThePresentState)
 {
     Bar bar;
@@ -132,19 +150,21 @@ TEST(PhotometricInstrumentToolBarTest, TheInstrumentMenuListsTheCommandsOfThePre
     bar.SetAccessoryButtons(2);
     ASSERT_TRUE(bar.FillInstrumentMenu(&menu));
     const QStringList sampleRun{QStringLiteral("&Read Unknown\tF9"), QStringLiteral("&Stop\tF10"),
-                                QStringLiteral("S&ip\tF11"), QStringLiteral("Pur&ge\tF12"),
+                                QStringLiteral("S&ip\tF11"), QStringLiteral("P&urge\tF12"),
                                 QStringLiteral("Rese&t Sipper\tCtrl+F12")};
     EXPECT_EQ(items(), fixed + sampleRun);
+    EXPECT_TRUE(eachKeyOnce(items()));
     EXPECT_EQ(Bar::commandOf(menu.actions().at(5)), UINT(ID_STOP));
 
     bar.SetReadMode(0);
     bar.SetStopMode(0);
     bar.SetAccessoryButtons(1);
     ASSERT_TRUE(bar.FillInstrumentMenu(&menu));
-    const QStringList connecting{QStringLiteral("&Connect\tF9"), QStringLiteral("&Disconnect\tF10"),
+    const QStringList connecting{QStringLiteral("C&onnect\tF9"), QStringLiteral("&Disconnect\tF10"),
                                  QStringLiteral("Cell &Up\tF11"), QStringLiteral("Cell Ho&me\tF12"),
                                  QStringLiteral("&Init MultiCell\tCtrl+F12")};
     EXPECT_EQ(items(), fixed + connecting);
+    EXPECT_TRUE(eachKeyOnce(items()));
     EXPECT_FALSE(bar.FillInstrumentMenu(nullptr));
 }
 

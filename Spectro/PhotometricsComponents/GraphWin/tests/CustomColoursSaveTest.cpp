@@ -30,7 +30,18 @@ TEST_F(CustomColoursSave, UnchangedColoursAreNotWrittenAgainAndChangedOnesAre)
 {
     buildColorTables();
     auto& colors = colorLibrary().customColors;
-    // The first save puts the settings in place.
+    // Settings that never held the graphs' key hold no colour defined: nothing is written, not
+    // even the key (which an ordinary account may not make).
+    {
+        Key graph;
+        ASSERT_NE(Key::localMachine().open(QStringLiteral("SOFTWARE\\Tessarin\\Graph"), graph),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(CGraphPrv::SaveCustomColors(), GRAPH_OK);
+        EXPECT_NE(Key::localMachine().open(QStringLiteral("SOFTWARE\\Tessarin\\Graph"), graph),
+                  ERROR_SUCCESS);
+    }
+    // A colour defined: the settings are put in place.
+    colors[5] = 0x00FF00;
     ASSERT_EQ(CGraphPrv::SaveCustomColors(), GRAPH_OK);
     {
         Key key = customColours();

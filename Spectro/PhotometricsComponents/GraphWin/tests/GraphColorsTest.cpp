@@ -145,10 +145,12 @@ TEST_F(GraphColorsRegistry, CustomColoursRoundTripUnderTheGraphKey)
         EXPECT_EQ(colors[size_t(i)], i == 7 ? 0xABCDEFu : DWORD(0x010203 * (i + 1))) << i;
 }
 
-TEST_F(GraphColorsRegistry, LoadingWithoutTheKeyFailsAndKeepsTheColours)
+// Settings without the graphs' key define no custom colour: that is no failure, so that a graph's
+// own settings still load where no colour was ever written.
+TEST_F(GraphColorsRegistry, LoadingWithoutTheKeyKeepsTheColours)
 {
     buildColorTables();
-    EXPECT_EQ(CGraphPrv::LoadCustomColors(), GRAPH_FAILED);
+    EXPECT_EQ(CGraphPrv::LoadCustomColors(), GRAPH_OK);
     EXPECT_EQ(colorLibrary().customColors[0], 0xFFFFFFu);
 }
 

@@ -1,0 +1,141 @@
+// Failures the photometric window meets, by keys as an ordinary account: a damaged standards file
+// whose import was agreed to is one message that names the file and what is wrong, and the
+// document stays as it was, under its own name; F9 with the instrument gone names the port, its
+// device and the reason.
+#include "Platform/Storage/Storage.h"
+#include "Testing/Wait.h"
+#include "Testing/WholeProgram/PhotometricExitSteps.h"
+#include "Testing/WholeProgram/WholeProgramFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace WholeProgram {
+
+// Named: the whole-program tests build as one unit.
+namespace photometric_failures {
+
+bool isBox(const WindowState& s)
+{
+    return s.activeClass() == QStringLiteral("QMessageBox");
+}
+
+// A copy of the standards file whose standards table lists more columns than a table can have.
+::testing::AssertionResult damagedCopy(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return ::testing::AssertionFailure() << "no copy of " << from.toStdString();
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ComPtr<IStorage> root, table, columns;
+    ComPtr<IStream> list;
+    constexpr DWORD mode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    if (FAILED(StgOpenStorage(to, mode, root.put())) ||
+        FAILED(root->OpenStorage(olestr(QStringLiteral("Standard Table")), nullptr, mode, nullptr, 0,
+                                 table.put())) ||
+        FAILED(table->OpenStorage(olestr(QStringLiteral("Column Configuration")), nullptr, mode, nullptr, 0,
+                                  columns.put())) ||
+        FAILED(columns->OpenStream(olestr(QStringLiteral("#ColNodes#")), nullptr, mode, 0, list.put())) ||
+        FAILED(list->Write("\xff\x7f", 2, nullptr)))
+        return ::testing::AssertionFailure()
+               << "the standards table of " << to.toStdString() << " was not reached";
+    list.reset();
+    if (FAILED(columns->Commit(STGC_DEFAULT)) || FAILED(table->Commit(STGC_DEFAULT)) ||
+        FAILED(root->Commit(STGC_DEFAULT)))
+        return ::testing::AssertionFailure() << to.toStdString() << " was not written";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(WholeProgramTest, ADamagedStandardsFileIsOneMessageAndTheDocumentStaysAsItWas)
+{
+    // The standards case saves "assay.std" in the home folder.
+    const QString standards = machine->accounts.first.home + QStringLiteral("/assay.std");
+    ASSERT_TRUE(QFileInfo::exists(standards)) << standards.toStdString();
+    const QString damaged = machine->accounts.first.home + QStringLiteral("/damaged.std");
+    ASSERT_TRUE(damagedCopy(standards, damaged));
+
+    // The document the standards case saved, its samples taking their concentrations from a curve.
+    const QString own = machine->photometricFolder + QStringLiteral("samples-imported.pho");
+    ASSERT_TRUE(QFileInfo::exists(own)) << own.toStdString();
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
+    ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(*program, own));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    const QString title = program->last().activeTitle();
+    ASSERT_TRUE(title.contains(QStringLiteral("samples-imported.pho"))) << title.toStdString();
+    const QString status = text(*program, QStringLiteral("22954"));
+    bool modified = true;
+    ASSERT_TRUE(photometricSaveEnabled(*program, modified));
+    ASSERT_FALSE(modified);
+
+    // File > Open of the damaged file, the import agreed to: one message, naming the file, its
+    // damaged part and what is wrong.
+    ASSERT_NO_FATAL_FAILURE(photometricOpen(*program, damaged));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) {
+            return isBox(s) && s.activeText().startsWith(QStringLiteral("Do you want to import"));
+        },
+        60s))
+        << program->last().describe().toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+Y")));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) {
+            return isBox(s) && !s.activeText().startsWith(QStringLiteral("Do you want to import"));
+        },
+        60s))
+        << program->last().describe().toStdString();
+    shot(*program, QStringLiteral("photometric-damaged-standards"));
+    const QString said = program->last().activeText();
+    for (const QString& words : {QStringLiteral("\"%1\"").arg(damaged), QStringLiteral("Standard Table"),
+                                 QStringLiteral("a column count of 32767")})
+        EXPECT_TRUE(said.contains(words)) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("0x8003001e"))) << said.toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    // No second box: the main window comes back and its File menu opens.
+    ASSERT_TRUE(waitForMainFrame(*program)) << program->last().activeText().toStdString();
+    ASSERT_TRUE(photometricSaveEnabled(*program, modified));
+    EXPECT_FALSE(modified) << "the failed import marked the document changed";
+    EXPECT_EQ(program->state().activeTitle(), title);
+    EXPECT_EQ(text(*program, QStringLiteral("22954")), status);
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+F")));
+    ASSERT_TRUE(
+        program->waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    const QJsonObject menu = program->last().active;
+    EXPECT_FALSE(hasRecentFile(menu, QStringLiteral("Untitled")));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+TEST_F(WholeProgramTest, F9WithTheInstrumentGoneNamesThePortItsDeviceAndTheReason)
+{
+    ASSERT_FALSE(installedInstruments().isEmpty()) << "the first start adds the instrument";
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
+    ASSERT_NO_FATAL_FAILURE(
+        methodWizardByKeys(*program, {{QStringLiteral("260"), {}}}, QStringLiteral("instrument-gone.pho")));
+    // The instrument goes away (its pseudo-terminal with it) before F9; it comes back after.
+    const PlainSimulatorAgain again;
+    const QString device = machine->simulatorPath;
+    machine->simulator.terminate();
+    ASSERT_TRUE(machine->simulator.waitForFinished(30000));
+    ASSERT_FALSE(QFileInfo::exists(device)) << device.toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("F9")));
+    ASSERT_TRUE(program->waitUntil(isBox, 60s)) << program->last().describe().toStdString();
+    shot(*program, QStringLiteral("photometric-f9-instrument-gone"));
+    const QString said = program->last().activeText();
+    EXPECT_TRUE(said.contains(QStringLiteral("COM3"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(device)) << said.toStdString();
+    // The reason follows the device.
+    EXPECT_GT(said.section(device, 1).trimmed().size(), 3) << said.toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    // The method made for it is no file yet: the program's end asks, No.
+    ASSERT_TRUE(quitAnsweringPhotometricQuestion(*program, QStringLiteral("instrument-gone.pho"),
+                                                 QStringLiteral("Alt+N")));
+}
+
+} // namespace photometric_failures
+} // namespace WholeProgram
