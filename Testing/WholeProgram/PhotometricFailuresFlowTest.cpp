@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <unistd.h>
+
 namespace WholeProgram {
 
 // Named: the whole-program tests build as one unit.
@@ -44,6 +46,11 @@ bool isBox(const WindowState& s)
     if (FAILED(columns->Commit(STGC_DEFAULT)) || FAILED(table->Commit(STGC_DEFAULT)) ||
         FAILED(root->Commit(STGC_DEFAULT)))
         return ::testing::AssertionFailure() << to.toStdString() << " was not written";
+    root.reset();
+    // The account's own file, as the one it was copied from.
+    const Account& user = machine->accounts.first;
+    if (::chown(QFile::encodeName(to).constData(), user.uid, user.gid) != 0)
+        return ::testing::AssertionFailure() << to.toStdString() << " cannot be given to the account";
     return ::testing::AssertionSuccess();
 }
 
@@ -63,8 +70,8 @@ TEST_F(WholeProgramTest, ADamagedStandardsFileIsOneMessageAndTheDocumentStaysAsI
     ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(*program, own));
     ASSERT_TRUE(waitForMainFrame(*program));
     const QString title = program->last().activeTitle();
-    ASSERT_TRUE(title.contains(QStringLiteral("samples-imported.pho"))) << title.toStdString();
     const QString status = text(*program, QStringLiteral("22954"));
+    ASSERT_EQ(status, QStringLiteral("Filename: samples-imported.pho"));
     bool modified = true;
     ASSERT_TRUE(photometricSaveEnabled(*program, modified));
     ASSERT_FALSE(modified);
