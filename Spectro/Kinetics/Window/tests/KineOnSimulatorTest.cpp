@@ -18,6 +18,7 @@
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Measurement/BaseMeasurement.h"
 #include "Spectro/Kinetics/Measurement/KineticsRuns.h"
+#include "Spectro/Kinetics/Measurement/MeasureStrings.h"
 #include "Spectro/Kinetics/Measurement/MultiCellScan.h"
 #include "Spectro/Kinetics/Measurement/TimeCrsScan.h"
 #include "Spectro/Kinetics/Method/KineMeasurePage.h"
@@ -221,8 +222,9 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     m.timing.readings = 101;
     m.wavelength1 = 340.0;
     // The Save Wizard is answered with the file and storage typed on its last page.
-    const QString file = QDir(env().homeDir()).filePath(QStringLiteral("run.kin"));
+    QString file = QDir(env().homeDir()).filePath(QStringLiteral("run.kin"));
     int wizards = 0;
+    QString storage = QStringLiteral("S");
     doc->GetRuns().SetSaveWizardRunner([&](CDataSaveWiz& wizard) {
         ++wizards;
         wizard.show();
@@ -230,8 +232,7 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
             if (!wizard.PressButton(PSBTN_NEXT))
                 return int(IDCANCEL);
         wizard.lastPage()->fileEdit()->setText(file);
-        TevUtil::SetControlText(TevUtil::FindControl(wizard.lastPage(), IDC_SAVE_STORAGE),
-                                QStringLiteral("S"));
+        TevUtil::SetControlText(TevUtil::FindControl(wizard.lastPage(), IDC_SAVE_STORAGE), storage);
         wizard.PressButton(PSBTN_FINISH);
         return wizard.hasEnded() ? wizard.result() : int(IDCANCEL);
     });
@@ -274,9 +275,12 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     EXPECT_EQ(runState(), 1);
     EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
 
-    // The instrument takes its own time now and falls silent after twenty points: nothing is
-    // stored.
+    // The instrument takes its own time now and falls silent after twenty points: the run ends as
+    // failed, the instrument is named, and the readings it gave are stored (in a file of their own).
     wizards = 0;
+    file = QDir(env().homeDir()).filePath(QStringLiteral("cut.kin"));
+    storage = QStringLiteral("T");
+    messages.clear();
     sim->setDelayScale(1.0);
     std::atomic<qint64> silentSince{0};
     QElapsedTimer clock;
@@ -290,7 +294,11 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
                                 TimeoutMs + 1000 + 500));
     // Over within the driver's time-out and a second of the silence.
     EXPECT_LE(clock.elapsed() - silentSince.load(), TimeoutMs + 1000);
-    EXPECT_EQ(wizards, 0);
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_RUN_INSTRUMENT_LOST});
+    CKineDataBase* kept = nullptr;
+    ASSERT_TRUE(doc->GetTimeCourseManager()->FindDataSet(file + QStringLiteral("?T|RawData"), &kept));
+    EXPECT_GE(dynamic_cast<CTmcElementData*>(kept) ? dynamic_cast<CTmcElementData*>(kept)->m_nPoints : 0, 1);
     EXPECT_EQ(runState(), 0);
     ASSERT_FALSE(status->textsSoFar().empty());
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
