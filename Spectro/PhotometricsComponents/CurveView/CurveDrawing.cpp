@@ -10,6 +10,7 @@
 #include "Spectro/PhotometricsComponents/CurveView/Model/CurveTables.h"
 
 #include "Common/TevUtil/IntlNumber.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphTypes.h"
 #include "Spectro/PhotometricsComponents/GraphWin/PlotDevice.h"
 
 #include <QFontMetrics>
@@ -173,7 +174,16 @@ void CCalCrvBaseCtrl::DrawCurve(TevOcx::CDC& dc, const QRect& rc)
     const QRect onDevice = p.worldTransform().mapRect(rc);
     p.save();
     p.resetTransform();
-    m_graph->SizeGraph(device, onDevice.left(), onDevice.top(), onDevice.width(), onDevice.height(),
+    // The graph holds its pixel positions within kMinPixel .. kMaxPixel, a bound that a page at a
+    // printer's resolution passes a few inches from the paper's corner. So it is laid out from the
+    // origin, as in its window (further up and left when larger than the bound), and moved onto
+    // its place on the device.
+    const auto start = [](int side) {
+        return std::max(GraphWin::kMinPixel, std::min(0, GraphWin::kMaxPixel - side));
+    };
+    const QPoint origin(start(onDevice.width()), start(onDevice.height()));
+    p.translate(onDevice.topLeft() - origin);
+    m_graph->SizeGraph(device, origin.x(), origin.y(), onDevice.width(), onDevice.height(),
                        m_graph->RightAxisDisplayed());
     m_graph->Plot(p, GraphWin::PlotDevice::of(device), FALSE);
     p.restore();

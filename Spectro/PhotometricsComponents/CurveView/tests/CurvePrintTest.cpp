@@ -293,3 +293,71 @@ TEST_F(CurvePrintTest, PrintedOnAPageAtTheObjectsSizeWithTextInTheControlFont)
         }
     EXPECT_GT(longest, 0.5 * 3.7 * 72) << "the graph's axis";
 }
+
+// A report's curve on a letter page at a PDF printer's 1200 dpi reaches past 8192 device pixels
+// from the paper's corner: each standard still prints at its concentration and absorbance, the
+// last one on the plot's right edge, not short of it. The default report's object (6.5 x 4 in)
+// and one that fills the page's body (6.5 x 9 in, longer than 8192 pixels itself).
+TEST_F(CurvePrintTest, EveryStandardPrintsAtItsConcentrationAcrossTheWholePage)
+{
+    constexpr int dpi = 1200, rendered = 150;
+    CurveHost h;
+    EXPECT_EQ(h.put(DISPID_STATS, i4(STATS_GRAPH)), S_OK);
+    const std::vector<double> concentrations{0.1, 0.2, 0.4};
+    std::vector<double> absorbances;
+    for (double c : concentrations)
+        absorbances.push_back(0.3212 * c);
+    const Platform::Com::Variant vx = doubles(concentrations), vy = doubles(absorbances), empty;
+    ASSERT_EQ(h.call(DISPID_ADDSTANDARDS, {&vx, &vy, &empty, &empty}).lVal, 0);
+    ASSERT_EQ(h.control->graphMembers().SetPlotDataAttributes(QStringLiteral("Standard"), kMarkColour,
+                                                              SHORT(kNoLine), 1, 1, kMarkColour),
+              0);
+    // The limits the photometric window asks for: the standards' range.
+    ASSERT_EQ(h.control->graphMembers().RadarGraph(3), 0);
+    double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
+    CGraph* graph = h.control->graph();
+    graph->GetXAxisLimits(&xLow, &xHigh);
+    graph->GetYAxisLimits(&yLow, &yHigh, 0);
+    ASSERT_LT(xLow, xHigh);
+    ASSERT_LT(yLow, yHigh);
+
+    for (const QRect& object :
+         {QRect(dpi, dpi, qRound(6.5 * dpi), 4 * dpi), QRect(dpi, dpi, qRound(6.5 * dpi), 9 * dpi)}) {
+        SCOPED_TRACE(object.height());
+        const QString pdf = QDir(env().root()).filePath("standards.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(dpi);
+        printer.setFullPage(true);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        {
+            QPainter painter(&printer);
+            ASSERT_EQ(drawThroughView(h.control, painter, object), S_OK);
+        }
+        // Where the plot lies inside the object on that device; values map linearly across it.
+        graph->SizeGraph(&printer, 0, 0, object.width(), object.height(), graph->RightAxisDisplayed());
+        GraphWin::Rect plot;
+        graph->GetPlotRect(plot);
+        ASSERT_GT(plot.width(), dpi * 5);
+        ASSERT_GT(object.left() + plot.right, 8192);
+
+        const QString prefix = QDir(env().root()).filePath("standards");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                    {QStringLiteral("-r"), QString::number(rendered), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, prefix}),
+                  0);
+        const QImage page(prefix + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        const double k = double(rendered) / dpi;
+        for (size_t i = 0; i < concentrations.size(); ++i) {
+            const double x = object.left() + plot.left +
+                             (concentrations[i] - xLow) / (xHigh - xLow) * (plot.right - plot.left);
+            const double y = object.top() + plot.bottom -
+                             (absorbances[i] - yLow) / (yHigh - yLow) * (plot.bottom - plot.top);
+            // Within a mark's size: one on the plot's edge is half cut off by it.
+            const QPointF found = markNear(page, QPointF(x * k, y * k), 12);
+            EXPECT_NEAR(found.x(), x * k, 6) << "standard " << concentrations[i];
+            EXPECT_NEAR(found.y(), y * k, 6) << "standard " << concentrations[i];
+        }
+    }
+}
