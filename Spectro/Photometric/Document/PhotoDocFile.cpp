@@ -794,13 +794,18 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                 ApplyMethodToStandardTables();
             if (parts & PartStandardsFollowUp)
                 ApplyMethodToSampleTable();
-            // A template's curve and graph are drawn anew from its tables.
+            // A template's curve and graph are drawn anew from its tables; a graph not read from
+            // the file is captioned for the method just read (its unit), not the one before.
             if ((parts & PartCurve) && !m_fileFlags.IsTemplate())
                 LoadControl(GetCurve(), root, QStringLiteral("Calibration Curve"));
+            else
+                m_pGraphs->SetCurveAxisLabels();
             m_fileFlags.SetOverlay(FALSE);
             meter.at(80);
             if ((parts & PartGraph) && !m_fileFlags.IsTemplate())
                 LoadControl(GetSampleGraph(), root, QStringLiteral("Unknown Graph"));
+            else
+                m_pGraphs->SetSampleGraphAxisLabels();
             meter.at(85);
             if (m_fileFlags.IsTemplate() || kind == 4)
                 RenewFileProperties();

@@ -180,6 +180,11 @@ BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
     {
         const Spectrum::ProgressScope meter(documentString(IDS_LOADING_FILE, path));
         m_doc.SetFilePath(path);
+        // The file's content replaces the document's: a file holds only some of the parts (a
+        // method file no tables), and what it does not hold must not stay behind from the
+        // document before. An import keeps the document and takes only the file's standards.
+        if (!importing)
+            m_doc.DeleteContents();
         try {
             opened = m_doc.CBaseDoc::OnOpenDocument(path);
         } catch (...) {

@@ -282,9 +282,13 @@ BOOL CPhotoChildFrame::InitialUpdateFrame()
 
     CPhotoDoc* doc = m_client;
     if (doc) {
-        doc->GetFiles().SetStatusLine([](const QString& text) {
+        doc->GetFiles().SetStatusLine([this](const QString& text) {
             if (QMainWindow* main = mainWindow())
                 main->statusBar()->showMessage(text);
+            // A file opened or saved names the document anew, whoever asked for it (the recent
+            // files and the command line come without this window's commands).
+            if (m_bActive)
+                refreshFileNamePane();
         });
         Platform::Registry::Key layout;
         const bool open = doc->ContainerLinks().GetModuleKey().isOpen() &&
@@ -932,14 +936,21 @@ void CPhotoChildFrame::updateToolBars()
         refreshStatusPanes();
 }
 
+void CPhotoChildFrame::refreshFileNamePane()
+{
+    CPhotoDoc* doc = GetPhotoDoc();
+    QLabel* pane = statusPane(0);
+    if (doc && pane)
+        pane->setText(doc->GetInstrumentCommands().FileNamePane());
+}
+
 void CPhotoChildFrame::refreshStatusPanes()
 {
     CPhotoDoc* doc = GetPhotoDoc();
     if (!doc)
         return;
     const CPhotoInstrumentCommands& commands = doc->GetInstrumentCommands();
-    if (QLabel* pane = statusPane(0))
-        pane->setText(commands.FileNamePane());
+    refreshFileNamePane();
     if (QLabel* pane = statusPane(1))
         pane->setText(commands.RepeatPane());
     if (QLabel* pane = statusPane(2)) {

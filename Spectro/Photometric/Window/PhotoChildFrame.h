@@ -130,6 +130,8 @@ protected:
 
 private:
     void createBars(QMainWindow* owner);
+    // "Filename: ..." of the name the document's next save takes.
+    void refreshFileNamePane();
     // The shown panes, the document's pane state and the splitter's shares as they are now; the
     // panes and the pane state of a layout.
     CPaneLayout currentLayout() const;

@@ -720,6 +720,25 @@ TEST_F(PhotoChildFrameTest, TheFunctionKeysRunTheEnabledInstrumentCommands)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// A file opened without the window's own Open command (the main window's recent files, the command
+// line) is named in the window's file pane once it is open.
+TEST_F(PhotoChildFrameTest, TheFilePaneNamesAFileOpenedFromOutsideTheWindow)
+{
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->MDIGetActive() == frame; }));
+    ASSERT_EQ(frame->statusPanes().size(), 3);
+    ASSERT_EQ(frame->statusPanes()[0]->text(), QStringLiteral("Filename: Untitled"));
+    const QString path = env().root() + QStringLiteral("/assay.pho");
+    doc->SetKindToSave(0);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    doc->ResetToNewDocument();
+    ASSERT_TRUE(doc->OnOpenDocument(path)) << doc->GetLastFileProblem().message.toStdString();
+    EXPECT_EQ(frame->statusPanes()[0]->text(), QStringLiteral("Filename: assay.pho"));
+}
+
 // The chain of pop-ups from the menu bar down to the item of the command, top first; empty when no
 // item runs it.
 QList<QAction*> menuPath(const QList<QAction*>& actions, UINT command)
