@@ -212,7 +212,7 @@ public:
     void OnFileSaveAs();
     // Runs the dialog in place of its modal run (tests); the answer is the dialog's result.
     void SetSaveAsRunner(std::function<int(CSaveAsDialog&)> runner) { m_saveAsRunner = std::move(runner); }
-    // The "File Properties" dialog over the document's managers (with the window's classes).
+    // The "File Properties" dialog over the document's managers (KineticsDocProperties.cpp).
     void OnFileProperties();
     void OnUpdateFileProperties(CCmdUI* ui);
     void SetFilePropRunner(std::function<int(CKineFileProp&)> runner)
@@ -367,7 +367,8 @@ public:
                                    BOOL flag);
 
     // The settings sheet, made on first use and kept, so that its pages keep their values
-    // between showings (defined with the window, which owns the sheet's classes).
+    // between showings (defined with the window, which owns the sheet's classes:
+    // Window/KineSettingsCommand.cpp).
     BOOL EnsureViewSettings();
     CViewSettings* GetViewSettings() const { return m_pViewSettings.get(); }
     // The sheet's time-course decimal places (at most count); FALSE without a sheet or when it cannot
@@ -385,7 +386,7 @@ public:
     {
         m_settingsRunner = std::move(runner);
     }
-    // --- Printing through the report generator (with the window, KineticsDocPrinting.cpp) ---
+    // --- Printing through the report generator (KineticsDocPrinting.cpp; the window names the item) ---
     // The key of the printable item of the active pane; empty without a report generator, an
     // active pane or an item there.
     QString GetPrintItemKey() const;
