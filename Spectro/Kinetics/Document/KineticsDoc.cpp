@@ -42,7 +42,28 @@ ComPtr<ITEVContainer> container()
 
 } // namespace
 
+CKineSettingsSheet::~CKineSettingsSheet() = default;
+
 CKineFrameSite::~CKineFrameSite() = default;
+
+void CKineFrameSite::SetInstrumentState(int, int, int) {}
+
+void CKineFrameSite::GetInstrumentState(int&, int&, int&) const {}
+
+BOOL CKineFrameSite::ApplyMethodToViews()
+{
+    return TRUE;
+}
+
+QString CKineFrameSite::PrintItemKey(const CKinePanes&) const
+{
+    return {};
+}
+
+QWidget* CKineFrameSite::FrameWindow()
+{
+    return nullptr;
+}
 CKineSettingsViews::~CKineSettingsViews() = default;
 
 CKineticsDoc::CKineticsDoc()
@@ -138,6 +159,11 @@ BOOL CKineticsDoc::IsSecurityEnabled() const
                    enabled
                ? TRUE
                : FALSE;
+}
+
+BOOL CKineticsDoc::GetTimeDecimals(int count, int* out) const
+{
+    return m_pSettingsSheet && m_pSettingsSheet->GetTimeDecimals(count, out) ? TRUE : FALSE;
 }
 
 BOOL CKineticsDoc::IsRightEnabled(UINT token) const

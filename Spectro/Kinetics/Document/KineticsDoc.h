@@ -19,6 +19,7 @@
 #include "Container/Interfaces/ITEVUndoManager.h"
 #include "Container/Interfaces/TEVCommandIds.h"
 #include "Spectro/Kinetics/Document/DialogHelpers.h"
+#include "Spectro/Kinetics/Document/KineFrameSite.h"
 #include "Spectro/Kinetics/Document/OrvexaInstrument.h"
 #include "Spectro/Kinetics/Files/Data/MMFileManager.h"
 #include "Spectro/Kinetics/Files/Data/TmcFileManager.h"
@@ -39,7 +40,6 @@ class CBaseTimeCrsScan;
 class CEventArray;
 class CBlankCell;
 class CDataSaveWiz;
-class CKineChildFrame;
 class CKineticsDoc;
 class CKineticsRuns;
 class CKineControlEvents;
@@ -76,6 +76,14 @@ public:
     virtual BOOL ApplyMiscSettingsToViews() = 0;
 };
 
+// The settings sheet as the document reads it (the sheet's classes live with the window).
+class CKineSettingsSheet {
+public:
+    virtual ~CKineSettingsSheet();
+    // FALSE for a negative count or without the page; at most as many values as the page has.
+    virtual BOOL GetTimeDecimals(int count, int* out) const = 0;
+};
+
 // The module object as its document and frame reach it (through ITEVContainer::GetModule). The
 // module answers ISecurity for its rights table.
 struct IKineModPtr : IUnknown {
@@ -83,12 +91,6 @@ struct IKineModPtr : IUnknown {
     // Remembers the document as the current one and stores itself in it (SetModule).
     virtual HRESULT SetCurrentDocument(CKineticsDoc* document) = 0;
     virtual HRESULT SetChildFrame(QWidget* frame) = 0;
-};
-
-// Marks the kinetics module's child frame among the main window's children.
-class CKineFrameSite {
-public:
-    virtual ~CKineFrameSite();
 };
 
 // The method sheet as the document's file commands reach it (the sheet's library sits above the
@@ -210,7 +212,7 @@ public:
     void OnFileSaveAs();
     // Runs the dialog in place of its modal run (tests); the answer is the dialog's result.
     void SetSaveAsRunner(std::function<int(CSaveAsDialog&)> runner) { m_saveAsRunner = std::move(runner); }
-    // The "File Properties" dialog over the document's managers (with the window's classes).
+    // The "File Properties" dialog over the document's managers (KineticsDocProperties.cpp).
     void OnFileProperties();
     void OnUpdateFileProperties(CCmdUI* ui);
     void SetFilePropRunner(std::function<int(CKineFileProp&)> runner)
@@ -365,9 +367,13 @@ public:
                                    BOOL flag);
 
     // The settings sheet, made on first use and kept, so that its pages keep their values
-    // between showings (defined with the window, which owns the sheet's classes).
+    // between showings (defined with the window, which owns the sheet's classes:
+    // Window/KineSettingsCommand.cpp).
     BOOL EnsureViewSettings();
     CViewSettings* GetViewSettings() const { return m_pViewSettings.get(); }
+    // The sheet's time-course decimal places (at most count); FALSE without a sheet or when it cannot
+    // give them.
+    BOOL GetTimeDecimals(int count, int* out) const;
     // The Settings command: the print presets' page joins the sheet for the showing; a change
     // of the decimal places becomes one undo task.
     void OnSettings();
@@ -380,7 +386,7 @@ public:
     {
         m_settingsRunner = std::move(runner);
     }
-    // --- Printing through the report generator (with the window, KineticsDocPrinting.cpp) ---
+    // --- Printing through the report generator (KineticsDocPrinting.cpp; the window names the item) ---
     // The key of the printable item of the active pane; empty without a report generator, an
     // active pane or an item there.
     QString GetPrintItemKey() const;
@@ -417,11 +423,11 @@ public:
     // The enzyme data sets: new ones, their rows and the enzyme table's events.
     CKineEnzyme& GetEnzyme() const { return *m_pEnzyme; }
 
-    // --- The instrument, its commands and the method (CKineInstrumentSide, with the window, which
-    // links the measurements; made on first use) ---
+    // --- The instrument, its commands and the method (CKineInstrumentSide, with the measurements;
+    // made on first use) ---
     CKineInstrumentSide& GetInstrumentSide() const;
-    // The frame of the first view, else the main window's active kinetics frame; may be null.
-    CKineChildFrame* GetChildFrame() const;
+    // The window of the first view, else the main window's active kinetics window; may be null.
+    CKineFrameSite* GetChildFrame() const;
     // --- The time-course runs and their storing (CKineticsRuns) ---
     CKineticsRuns& GetRuns() const { return *m_pRuns; }
 
@@ -512,6 +518,8 @@ private:
     std::unique_ptr<CKineTmcViews> m_pTmcViews;
     std::unique_ptr<CViewSettings, void (*)(CViewSettings*)> m_pViewSettings{nullptr, nullptr};
     std::function<int(CViewSettings&)> m_settingsRunner;
+    // The same sheet as the document reads it.
+    CKineSettingsSheet* m_pSettingsSheet = nullptr;
     CKineSettingsViews* m_pSettingsViews = nullptr;
     std::unique_ptr<CKineticsRuns> m_pRuns;
     std::unique_ptr<CKineControlEvents> m_pEvents;

@@ -254,6 +254,16 @@ void CKineticsDoc::ShowPhotometerText(UINT id)
         m_pPhotometerStatus->SetText(KineticsDocText(id));
 }
 
+CKineFrameSite* CKineticsDoc::GetChildFrame() const
+{
+    for (QWidget* w = GetFirstView(); w; w = w->parentWidget())
+        if (auto* frame = dynamic_cast<CKineFrameSite*>(w))
+            return frame;
+    auto* main =
+        qobject_cast<TevUI::CMDIFrameWnd*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+    return main ? dynamic_cast<CKineFrameSite*>(main->MDIGetActive()) : nullptr;
+}
+
 bool CKineticsDoc::KineticsFrameActive() const
 {
     auto* main =

@@ -7,18 +7,15 @@
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
 #include "Common/TevUtil/MessageService.h"
-#include "Spectro/Kinetics/Document/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/OrvexaInstrument.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
+#include "Spectro/Kinetics/Measurement/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Measurement/KineticsRuns.h"
 #include "Spectro/Kinetics/Measurement/MeasureStrings.h"
 #include "Spectro/Kinetics/Measurement/MultiCellScan.h"
 #include "Spectro/Kinetics/Measurement/TimeCourseRun.h"
 #include "Spectro/Kinetics/Measurement/TimeCrsScan.h"
-#include "Spectro/Kinetics/Window/InstrumentToolBar.h"
-#include "Spectro/Kinetics/Window/KineChildFrame.h"
-#include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
@@ -91,15 +88,16 @@ BOOL CKineticsRuns::StartAcquisition()
         }
     }
     s.m_pMeasurement.reset();
-    CKineChildFrame* frame = m_doc.GetChildFrame();
+    CKineFrameSite* frame = m_doc.GetChildFrame();
+    QWidget* window = frame ? frame->FrameWindow() : nullptr;
     IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get();
     const int cells = method->GetUsedCellCount();
     std::unique_ptr<CBaseTimeCrsScan> scan;
     if (cells <= 1 && !method->IsRecordEvents() && method->GetWavelengthType() == 0 &&
         !method->IsDelayEnabled()) {
-        scan = std::make_unique<CTimeCrsScan>(frame, m_doc.m_pInstrument.get(), status, method);
+        scan = std::make_unique<CTimeCrsScan>(window, m_doc.m_pInstrument.get(), status, method);
     } else {
-        auto multi = std::make_unique<CMultiCellScan>(frame, m_doc.m_pInstrument.get(), status, method);
+        auto multi = std::make_unique<CMultiCellScan>(window, m_doc.m_pInstrument.get(), status, method);
         multi->SetDialogRunner([&s](QDialog& dialog) { return s.run(dialog); });
         scan = std::move(multi);
     }
@@ -148,7 +146,7 @@ BOOL CKineticsRuns::OnAcquisitionCommand(UINT id)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
     CKineInstrumentSide& s = m_doc.GetInstrumentSide();
-    CKineChildFrame* frame = m_doc.GetChildFrame();
+    CKineFrameSite* frame = m_doc.GetChildFrame();
     auto* multi = dynamic_cast<CMultiCellScan*>(s.m_pMeasurement.get());
     switch (id) {
     case ID_START: {
@@ -159,7 +157,7 @@ BOOL CKineticsRuns::OnAcquisitionCommand(UINT id)
             return TRUE;
         int runState = 0, subState = 0, accessory = 0;
         frame->GetInstrumentState(runState, subState, accessory);
-        frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 1, accessory);
+        frame->SetInstrumentState(KineInstrumentState::TimeCourse, 1, accessory);
         if (!StartAcquisition()) {
             s.UpdateInstrumentToolBar();
             s.UnlockInstrument();
@@ -174,7 +172,7 @@ BOOL CKineticsRuns::OnAcquisitionCommand(UINT id)
         if (frame) {
             int runState = 0, subState = 0, accessory = 0;
             frame->GetInstrumentState(runState, subState, accessory);
-            frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 1, accessory);
+            frame->SetInstrumentState(KineInstrumentState::TimeCourse, 1, accessory);
         }
         if (multi)
             multi->Resume();
@@ -193,10 +191,10 @@ void CKineticsRuns::OnAcquisitionPaused()
     multi->RecordEvent();
     if (!multi->IsEventRecorded())
         return;
-    if (CKineChildFrame* frame = m_doc.GetChildFrame()) {
+    if (CKineFrameSite* frame = m_doc.GetChildFrame()) {
         int runState = 0, subState = 0, accessory = 0;
         frame->GetInstrumentState(runState, subState, accessory);
-        frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 2, accessory);
+        frame->SetInstrumentState(KineInstrumentState::TimeCourse, 2, accessory);
     }
 }
 
@@ -274,8 +272,8 @@ void CKineticsRuns::OnTimeCourseDone(int outcome)
     m_doc.SetMeasurementRunning(false);
     s.UnlockInstrument();
     if (driverFailure) {
-        if (CKineChildFrame* frame = m_doc.GetChildFrame())
-            frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+        if (CKineFrameSite* frame = m_doc.GetChildFrame())
+            frame->SetInstrumentState(KineInstrumentState::NotConnected, 0, KineInstrumentState::NoAccessory);
         m_doc.ShowPhotometerText(IDS_INSTRUMENT_OFF);
     } else {
         s.CheckAccessories();

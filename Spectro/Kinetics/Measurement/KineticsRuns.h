@@ -27,7 +27,7 @@ public:
     CKineticsRuns(const CKineticsRuns&) = delete;
     CKineticsRuns& operator=(const CKineticsRuns&) = delete;
 
-    // --- The runs (with the window, which links the measurements) ---
+    // --- The runs (with the measurements) ---
     // Makes the single-cell or the multi-cell run for the method and starts it into the overlay
     // graph; FALSE, after a message, when it does not run.
     BOOL StartAcquisition();

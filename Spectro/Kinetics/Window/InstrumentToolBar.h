@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/Kinetics/Document/KineFrameSite.h"
 
 #include <QIcon>
 #include <QList>
@@ -17,11 +18,10 @@ class QMenuBar;
 
 namespace Kinetics {
 
-class CInstrumentToolBar : public QToolBar {
+// Its states and accessories are KineInstrumentState's.
+class CInstrumentToolBar : public QToolBar, public KineInstrumentState {
     Q_OBJECT
 public:
-    enum State { NotConnected = 0, Idle = 1, TimeCourse = 2, Baseline = 3, CellBlank = 4 };
-    enum Accessory { NoAccessory = 0, CellChanger = 1, Sipper = 2 };
     static constexpr int kCommandCount = 16;
 
     explicit CInstrumentToolBar(QWidget* parent = nullptr);

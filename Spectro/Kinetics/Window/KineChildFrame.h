@@ -69,12 +69,15 @@ public:
     int CountOtherVisiblePanes(int index) const;
     void ShowModuleBars(BOOL show);
     // The tool bar's state and buttons, the Instrument menu and the keys of the shown commands.
-    void SetInstrumentState(int state, int subState, int mode);
-    void GetInstrumentState(int& state, int& subState, int& mode) const;
+    void SetInstrumentState(int state, int subState, int mode) override;
+    void GetInstrumentState(int& state, int& subState, int& mode) const override;
     // The views' answers ANDed (TRUE without views); the name format also reaches the legend.
     BOOL ApplyDecimalsToViews() override;
     BOOL ApplyMiscSettingsToViews() override;
-    BOOL ApplyMethodToViews();
+    BOOL ApplyMethodToViews() override;
+    // The printable item of the active view (CKineFrameSite).
+    QString PrintItemKey(const CKinePanes& panes) const override;
+    QWidget* FrameWindow() override { return this; }
 
     // Commands of the frame and of its active view; FALSE for ids it does not know.
     BOOL OnCommand(UINT id) override;

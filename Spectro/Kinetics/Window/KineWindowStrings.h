@@ -4,6 +4,7 @@
 
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
 
 #include <QString>

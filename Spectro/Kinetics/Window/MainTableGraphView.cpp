@@ -2,11 +2,11 @@
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
-#include "Spectro/Kinetics/Document/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
+#include "Spectro/Kinetics/Measurement/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 
 #include "Common/TevOcx/OcxData.h"
 #include "Spectro/Kinetics/Controls/KineControls.h"
-#include "Spectro/Kinetics/Document/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Measurement/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"

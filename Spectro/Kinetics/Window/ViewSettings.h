@@ -11,6 +11,7 @@
 
 #include "Common/TevUI/CSHelp.h"
 #include "Common/TevUI/TextExportDlg.h"
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/ModuleFramework/LinksPage.h"
 #include "Spectro/ModuleFramework/MiscSettingsBase.h"
 
@@ -72,7 +73,7 @@ protected:
     BOOL OnInitDialog() override;
 };
 
-class CViewSettings : public CCSHelpPSheet {
+class CViewSettings : public CCSHelpPSheet, public CKineSettingsSheet {
     Q_OBJECT
 public:
     explicit CViewSettings(UINT captionId, QWidget* parent = nullptr, UINT selectPage = 0);
@@ -82,7 +83,7 @@ public:
 
     int GetDataSetNameFormat() const;
     // FALSE for a negative count or without the page; at most as many values as the page has.
-    BOOL GetTimeDecimals(int count, int* out) const;
+    BOOL GetTimeDecimals(int count, int* out) const override;
     BOOL SetTimeDecimals(int count, const int* in);
     BOOL GetSavedTimeDecimals(int count, int* out) const;
     BOOL GetEnzymeDecimals(int count, int* out) const;

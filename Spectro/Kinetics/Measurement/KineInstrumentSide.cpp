@@ -1,6 +1,6 @@
 // Short instrument calls run here on the user-interface thread, bounded by the driver's time-out;
 // the measurements run on their workers.
-#include "Spectro/Kinetics/Document/KineInstrumentSide.h"
+#include "Spectro/Kinetics/Measurement/KineInstrumentSide.h"
 
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUI/Dialog.h"
@@ -13,16 +13,13 @@
 #include "Platform/Com/Automation.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/Kinetics/Files/Data/TimeUnit.h"
 #include "Spectro/Kinetics/Measurement/BaselineScan.h"
 #include "Spectro/Kinetics/Measurement/BlankDataListDlg.h"
 #include "Spectro/Kinetics/Measurement/CellBlank.h"
 #include "Spectro/Kinetics/Measurement/KineticsRuns.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
-#include "Spectro/Kinetics/Window/InstrumentToolBar.h"
-#include "Spectro/Kinetics/Window/KineChildFrame.h"
-#include "Spectro/Kinetics/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/KineticsComponents/Activity/ActivityTable.h"
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
 #include "Spectro/ModuleFramework/InstrumentCommandLock.h"
@@ -87,6 +84,13 @@ Spectrum::ModuleDialogTemplate gotoWLTemplate()
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
+// The document's window, the method sheet's parent; null without one.
+QWidget* frameWindow(const CKineticsDoc& document)
+{
+    CKineFrameSite* frame = document.GetChildFrame();
+    return frame ? frame->FrameWindow() : nullptr;
+}
+
 } // namespace
 
 // ---- The document's side ----------------------------------------------------------------------
@@ -98,16 +102,6 @@ CKineInstrumentSide& CKineticsDoc::GetInstrumentSide() const
             decltype(m_pInstrumentSide)(new CKineInstrumentSide(const_cast<CKineticsDoc&>(*this)),
                                         [](CKineInstrumentSide* side) { delete side; });
     return *m_pInstrumentSide;
-}
-
-CKineChildFrame* CKineticsDoc::GetChildFrame() const
-{
-    for (QWidget* w = GetFirstView(); w; w = w->parentWidget())
-        if (auto* frame = qobject_cast<CKineChildFrame*>(w))
-            return frame;
-    auto* main =
-        qobject_cast<TevUI::CMDIFrameWnd*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
-    return main ? qobject_cast<CKineChildFrame*>(main->MDIGetActive()) : nullptr;
 }
 
 // ---- The instrument side -----------------------------------------------------------------------
@@ -245,26 +239,26 @@ BOOL CKineInstrumentSide::UnlockInstrument()
 
 BOOL CKineInstrumentSide::UpdateInstrumentToolBar()
 {
-    CKineChildFrame* frame = m_doc.GetChildFrame();
+    CKineFrameSite* frame = m_doc.GetChildFrame();
     if (!frame)
         return FALSE;
     if (heldInstrument() && heldInstrument()->CheckCommunication()) {
         BOOL changer = -1, sipper = -1;
         heldInstrument()->IsCellChangerAttached(&changer);
         heldInstrument()->IsSipperAttached(&sipper);
-        int accessory = CInstrumentToolBar::NoAccessory;
+        int accessory = KineInstrumentState::NoAccessory;
         if (changer == 1 && sipper == 0) {
             long used = -1;
             if (SUCCEEDED(heldInstrument()->GetUsedCellCount(&used)) && used != -1)
-                accessory = CInstrumentToolBar::CellChanger;
+                accessory = KineInstrumentState::CellChanger;
         } else if (changer == 0 && sipper == 1) {
             BOOL pressed = -1;
             if (SUCCEEDED(heldInstrument()->GetStartKeyStatus(&pressed)) && pressed != -1)
-                accessory = CInstrumentToolBar::Sipper;
+                accessory = KineInstrumentState::Sipper;
         }
-        frame->SetInstrumentState(CInstrumentToolBar::Idle, 0, accessory);
+        frame->SetInstrumentState(KineInstrumentState::Idle, 0, accessory);
     } else {
-        frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+        frame->SetInstrumentState(KineInstrumentState::NotConnected, 0, KineInstrumentState::NoAccessory);
     }
     return TRUE;
 }
@@ -291,11 +285,11 @@ BOOL CKineInstrumentSide::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
 {
     if (id < ID_CELL_BLANK || id > ID_RESET_SIPPER || !ui)
         return FALSE;
-    CKineChildFrame* frame = m_doc.GetChildFrame();
+    CKineFrameSite* frame = m_doc.GetChildFrame();
     int state = 0, subState = 0, accessory = 0;
     if (frame)
         frame->GetInstrumentState(state, subState, accessory);
-    const bool idle = state == CInstrumentToolBar::Idle;
+    const bool idle = state == KineInstrumentState::Idle;
     const bool measuring = m_pMeasurement != nullptr;
     COrvexaInstrument* instrument = heldInstrument();
     // Asked only where a rule needs it: it talks to the instrument.
@@ -326,36 +320,37 @@ BOOL CKineInstrumentSide::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
                            SUCCEEDED(instrument->RefreshBusy()) && !instrument->GetBusy();
         if (!ready) {
             // The tool bar falls back to not connected once this update is over.
-            QCoreApplication::postEvent(frame, new CKineWorkerEvent(CKineWorkerEvent::NotConnected, 0, 0));
+            QCoreApplication::postEvent(frame->FrameWindow(),
+                                        new CKineWorkerEvent(CKineWorkerEvent::NotConnected, 0, 0));
             break;
         }
         on = m_doc.IsRightEnabled(RightAcquire) != FALSE;
         break;
     }
     case ID_STOP:
-        on = (state == CInstrumentToolBar::TimeCourse && subState == 1) ||
-             state == CInstrumentToolBar::Baseline || state == CInstrumentToolBar::CellBlank;
+        on = (state == KineInstrumentState::TimeCourse && subState == 1) ||
+             state == KineInstrumentState::Baseline || state == KineInstrumentState::CellBlank;
         break;
     case ID_PAUSE:
-        on = state == CInstrumentToolBar::TimeCourse && subState == 1 && m_pMethod &&
+        on = state == KineInstrumentState::TimeCourse && subState == 1 && m_pMethod &&
              m_pMethod->IsRecordEvents();
         break;
     case ID_RESUME:
-        on = state == CInstrumentToolBar::TimeCourse && subState == 2;
+        on = state == KineInstrumentState::TimeCourse && subState == 2;
         break;
     case ID_CELL_UP:
     case ID_CELL_HOME:
-        on = !measuring && idle && accessory == CInstrumentToolBar::CellChanger;
+        on = !measuring && idle && accessory == KineInstrumentState::CellChanger;
         break;
     case ID_SIP:
-        on = !measuring && idle && accessory == CInstrumentToolBar::Sipper && notBusy();
+        on = !measuring && idle && accessory == KineInstrumentState::Sipper && notBusy();
         break;
     case ID_PURGE:
-        on = !measuring && idle && accessory == CInstrumentToolBar::Sipper && notBusy() &&
+        on = !measuring && idle && accessory == KineInstrumentState::Sipper && notBusy() &&
              sipperType() == kSyringeSipper;
         break;
     case ID_CONNECT:
-        on = state == CInstrumentToolBar::NotConnected && !m_bLockedElsewhere;
+        on = state == KineInstrumentState::NotConnected && !m_bLockedElsewhere;
         break;
     case ID_DISCONNECT:
         on = idle;
@@ -380,7 +375,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
     Spectrum::CTEVManageState state(KineticsDocStrings());
     COrvexaInstrument* instrument = heldInstrument();
     IPhotometerStatus* status = m_doc.GetPhotometerStatus();
-    CKineChildFrame* frame = m_doc.GetChildFrame();
+    CKineFrameSite* frame = m_doc.GetChildFrame();
     auto ready = [&] {
         BOOL busy = TRUE;
         return instrument && SUCCEEDED(instrument->IsBusy(&busy)) && !busy;
@@ -432,7 +427,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
         if (blank) {
             int runState = 0, sub = 0, accessory = 0;
             frame->GetInstrumentState(runState, sub, accessory);
-            if (runState == CInstrumentToolBar::CellBlank)
+            if (runState == KineInstrumentState::CellBlank)
                 return TRUE;
         }
         if (!ready())
@@ -442,7 +437,8 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
         if (!lock)
             return TRUE;
         if (blank) {
-            auto cellBlank = std::make_unique<CCellBlank>(frame, instrument, status, m_pMethod.data());
+            auto cellBlank =
+                std::make_unique<CCellBlank>(frame->FrameWindow(), instrument, status, m_pMethod.data());
             ClearCellBlanks();
             if (!cellBlank->Setup()) {
                 cellBlank.reset();
@@ -452,10 +448,10 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
                 return TRUE;
             }
             m_pMeasurement = std::move(cellBlank);
-            keepState(CInstrumentToolBar::CellBlank, 0);
+            keepState(KineInstrumentState::CellBlank, 0);
         } else {
             m_pMeasurement = std::make_unique<CBaseLineScan>(
-                frame, instrument, status, m_pMethod.data(),
+                frame->FrameWindow(), instrument, status, m_pMethod.data(),
                 [this](double minimum, double maximum, double& start, double& end) {
                     CBaselineParamsDialog dialog(minimum, maximum, QApplication::activeWindow());
                     dialog.m_dStart = start;
@@ -466,7 +462,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
                     end = dialog.m_dEnd;
                     return true;
                 });
-            keepState(CInstrumentToolBar::Baseline, 0);
+            keepState(KineInstrumentState::Baseline, 0);
         }
         m_doc.SetMeasurementRunning(true);
         if (!m_pMeasurement->Start()) {
@@ -578,7 +574,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
         if (status)
             status->StopUpdate();
         instrument->Disconnect();
-        frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+        frame->SetInstrumentState(KineInstrumentState::NotConnected, 0, KineInstrumentState::NoAccessory);
         text(IDS_INSTRUMENT_OFF);
         return TRUE;
     case ID_INIT_MULTICELL:
@@ -645,9 +641,9 @@ void CKineInstrumentSide::OnMeasurementDone(int kind, int outcome)
         UnlockInstrument();
         // After a driver failure the instrument counts as disconnected.
         if (driverFailure) {
-            if (CKineChildFrame* frame = m_doc.GetChildFrame())
-                frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0,
-                                          CInstrumentToolBar::NoAccessory);
+            if (CKineFrameSite* frame = m_doc.GetChildFrame())
+                frame->SetInstrumentState(KineInstrumentState::NotConnected, 0,
+                                          KineInstrumentState::NoAccessory);
             m_doc.ShowPhotometerText(IDS_INSTRUMENT_OFF);
         } else {
             UpdateInstrumentToolBar();
@@ -686,7 +682,7 @@ BOOL CKineInstrumentSide::CreateMethodSheet()
     if (m_pMethod)
         return TRUE;
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    m_pMethod = new CMethodPropSheet(KineticsMethodText(kMethodCaption), m_doc.GetChildFrame(), 0);
+    m_pMethod = new CMethodPropSheet(KineticsMethodText(kMethodCaption), frameWindow(m_doc), 0);
     m_pMethod->CreatePages();
     m_pMethodFiles = std::make_unique<CMethodSheetFiles>(*m_pMethod, [this] { return ApplyMethodChanges(); });
     m_doc.SetMethodFiles(m_pMethodFiles.get());
@@ -749,7 +745,7 @@ BOOL CKineInstrumentSide::ApplyMethodChanges()
     const int oldUnit = m_bTimeUnitSet ? m_doc.GetTimeUnit() : newUnit;
     m_doc.SetTimeUnit(newUnit);
     m_bTimeUnitSet = true;
-    if (CKineChildFrame* frame = m_doc.GetChildFrame())
+    if (CKineFrameSite* frame = m_doc.GetChildFrame())
         frame->ApplyMethodToViews();
     if (newUnit != oldUnit) {
         m_doc.GetTmcViews().ClearTmcViews();
@@ -765,7 +761,7 @@ BOOL CKineInstrumentSide::ApplyMethodChanges()
 void CKineInstrumentSide::ConvertRegionTimes(int newUnit, int oldUnit)
 {
     int decimals[7] = {2, 0, 0, 0, 0, 0, 0};
-    if (!m_doc.GetViewSettings() || !m_doc.GetViewSettings()->GetTimeDecimals(7, decimals))
+    if (!m_doc.GetTimeDecimals(7, decimals))
         decimals[0] = 2;
     const int d = decimals[0];
     auto convert = [&](IDispatch* control, DISPID member, double& out) {

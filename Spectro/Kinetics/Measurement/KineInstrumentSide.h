@@ -4,8 +4,8 @@
 // sixteen instrument commands with their update rules, the cell blank and the baseline with their
 // end messages, the cell pane, and the method sheet with its Edit Method command and time-unit
 // conversion. Its state is the measurement, the lock, the saved settings, the blanks and the
-// method. One per document, made with the window library (which links the measurements) on first
-// use; the time-course runs (CKineticsRuns) share its measurement and lock.
+// method. One per document, made with the measurements' library on first use; the time-course
+// runs (CKineticsRuns) share its measurement and lock.
 #pragma once
 
 #include "Spectro/Kinetics/Document/KineticsDoc.h"

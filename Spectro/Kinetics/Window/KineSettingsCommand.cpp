@@ -17,6 +17,7 @@ BOOL CKineticsDoc::EnsureViewSettings()
     Spectrum::CTEVManageState state(moduleResources());
     m_pViewSettings = decltype(m_pViewSettings)(new CViewSettings(IDS_SETTINGS_CAPTION),
                                                 [](CViewSettings* sheet) { delete sheet; });
+    m_pSettingsSheet = m_pViewSettings.get();
     m_pViewSettings->BuildPages(this);
     return TRUE;
 }
