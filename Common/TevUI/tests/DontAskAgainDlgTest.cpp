@@ -219,6 +219,37 @@ TEST(DontAskAgainBox, RealBoxButtonsIconsAndCheckBox)
     EXPECT_EQ(enter.DoMessageBox(QStringLiteral("Continue?"), QString(), MB_YESNO | MB_DEFBUTTON2), IDNO);
 }
 
+// A caller that hands the box to the service as the message's presenter: the box shows the
+// message's words, buttons, icon and check box.
+TEST(DontAskAgainBox, HandedToTheServiceShowsTheMessage)
+{
+    PresentingService service;
+    TevUtil::ScopedMessageService scope(service);
+    ScriptedBox dlg;
+    QString shownText, shownCheck;
+    dlg.script = [&](ScriptedBox& b) {
+        shownText = b.textLabel()->text();
+        shownCheck = b.checkBox()->text();
+        EXPECT_TRUE(b.checkBox()->isChecked());
+        b.checkBox()->click();
+        b.button(0)->click();
+    };
+    bool ticked = true;
+    TevUtil::Message message;
+    message.text = QStringLiteral("This file is loaded already. Load it again?");
+    message.style = MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION;
+    message.checkText = QStringLiteral("Never ask");
+    message.checked = &ticked;
+    message.presenter = &dlg;
+    EXPECT_EQ(TevUtil::messageService().show(message), IDYES);
+    EXPECT_EQ(shownText, message.text);
+    EXPECT_EQ(shownCheck, message.checkText);
+    EXPECT_EQ(dlg.buttonTexts, (QList<QString>{TevUIString(IDS_TEVUI_YES), TevUIString(IDS_TEVUI_NO)}));
+    EXPECT_EQ(dlg.defaultIndex, 1);
+    EXPECT_EQ(dlg.icon, IDI_ASTERISK);
+    EXPECT_FALSE(ticked);
+}
+
 TEST(DontAskAgainBox, LongMessagesWrapAtSpacesAndTheBoxGrows)
 {
     PresentingService service;
