@@ -148,14 +148,17 @@ int CDontAskAgainDlg::present(const TevUtil::Message& message)
     // A caller may hand the box to the service itself: the message brings the text, the style and
     // the check box, not the box's own members.
     m_message = message.text;
-    m_checkText = message.checkText.isEmpty() ? TevUI::TevUIString(TevUI::IDS_TEVUI_DONT_ASK_AGAIN)
-                                              : message.checkText;
+    m_checkText =
+        message.checkText.isEmpty() ? TevUI::TevUIString(TevUI::IDS_TEVUI_DONT_ASK_AGAIN) : message.checkText;
     m_nStyle = WithIcon(message.style);
     if (message.checked)
         m_bOptionSelected = *message.checked ? TRUE : FALSE;
     const QString caption =
         message.caption.isEmpty() ? QApplication::applicationDisplayName() : message.caption;
-    const int result = MessageBoxA(message.parent, caption);
+    // Without an owner the box would be a window of its own, behind the one that asked and
+    // outliving it: the active window owns it, as it owns every other box.
+    QWidget* owner = message.parent ? message.parent : QApplication::activeWindow();
+    const int result = MessageBoxA(owner, caption);
     if (message.checked)
         *message.checked = m_bOptionSelected != FALSE;
     return result;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -220,14 +221,20 @@ TEST(DontAskAgainBox, RealBoxButtonsIconsAndCheckBox)
 }
 
 // A caller that hands the box to the service as the message's presenter: the box shows the
-// message's words, buttons, icon and check box.
+// message's words, buttons, icon and check box, owned by the window that asked.
 TEST(DontAskAgainBox, HandedToTheServiceShowsTheMessage)
 {
     PresentingService service;
     TevUtil::ScopedMessageService scope(service);
+    QWidget asking;
+    asking.show();
+    QApplication::setActiveWindow(&asking);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&asking));
     ScriptedBox dlg;
     QString shownText, shownCheck;
+    QWidget* owner = nullptr;
     dlg.script = [&](ScriptedBox& b) {
+        owner = b.box()->parentWidget();
         shownText = b.textLabel()->text();
         shownCheck = b.checkBox()->text();
         EXPECT_TRUE(b.checkBox()->isChecked());
@@ -248,6 +255,7 @@ TEST(DontAskAgainBox, HandedToTheServiceShowsTheMessage)
     EXPECT_EQ(dlg.defaultIndex, 1);
     EXPECT_EQ(dlg.icon, IDI_ASTERISK);
     EXPECT_FALSE(ticked);
+    EXPECT_EQ(owner, &asking);
 }
 
 TEST(DontAskAgainBox, LongMessagesWrapAtSpacesAndTheBoxGrows)
