@@ -107,6 +107,16 @@ UINT CDontAskAgainDlg::GetIconName(UINT type)
     }
 }
 
+UINT CDontAskAgainDlg::WithIcon(UINT type)
+{
+    // A box of the common button sets without an icon shows the exclamation mark.
+    const UINT buttons = type & MB_TYPEMASK;
+    if ((type & MB_ICONMASK) == 0 &&
+        (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO))
+        type |= MB_ICONEXCLAMATION;
+    return type;
+}
+
 int CDontAskAgainDlg::DoMessageBox(UINT textId, UINT checkTextId, UINT type)
 {
     return DoMessageBox(Platform::Resources::loadString(textId),
@@ -118,10 +128,7 @@ int CDontAskAgainDlg::DoMessageBox(const QString& text, const QString& checkText
 {
     m_message = text;
     m_checkText = checkText.isEmpty() ? TevUI::TevUIString(TevUI::IDS_TEVUI_DONT_ASK_AGAIN) : checkText;
-    const UINT buttons = type & MB_TYPEMASK;
-    if ((type & MB_ICONMASK) == 0 &&
-        (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO))
-        type |= MB_ICONEXCLAMATION;
+    type = WithIcon(type);
     m_nStyle = type;
     bool checked = m_bOptionSelected != FALSE;
     TevUtil::Message message{.text = m_message,
@@ -138,7 +145,20 @@ int CDontAskAgainDlg::DoMessageBox(const QString& text, const QString& checkText
 
 int CDontAskAgainDlg::present(const TevUtil::Message& message)
 {
-    const int result = MessageBoxA(message.parent, message.caption);
+    // A caller may hand the box to the service itself: the message brings the text, the style and
+    // the check box, not the box's own members.
+    m_message = message.text;
+    m_checkText =
+        message.checkText.isEmpty() ? TevUI::TevUIString(TevUI::IDS_TEVUI_DONT_ASK_AGAIN) : message.checkText;
+    m_nStyle = WithIcon(message.style);
+    if (message.checked)
+        m_bOptionSelected = *message.checked ? TRUE : FALSE;
+    const QString caption =
+        message.caption.isEmpty() ? QApplication::applicationDisplayName() : message.caption;
+    // Without an owner the box would be a window of its own, behind the one that asked and
+    // outliving it: the active window owns it, as it owns every other box.
+    QWidget* owner = message.parent ? message.parent : QApplication::activeWindow();
+    const int result = MessageBoxA(owner, caption);
     if (message.checked)
         *message.checked = m_bOptionSelected != FALSE;
     return result;

@@ -58,6 +58,8 @@ public:
     };
     static Buttons GetButtonType(UINT type);
     static UINT GetIconName(UINT type);
+    // The style with the exclamation icon added where a box of that button set has none.
+    static UINT WithIcon(UINT type);
 
     // The box while it is shown (null otherwise).
     QDialog* box() const { return m_box; }

@@ -51,7 +51,8 @@ TEST_F(WholeProgramTest, AStoredKineticsRunOpenedAgainAtOncePrintsItsTimeCourseG
         kineticsTable(*program, QStringLiteral("T"), QStringLiteral("KineMainGrid::CKineticsGrid"), 3);
     ASSERT_EQ(measured.size(), 3) << measured.join(u'\n').toStdString();
 
-    // The stored file opened again at once, without a question: the same three data sets.
+    // The stored file opened again at once: the file is in memory already, so the window asks in
+    // words before it reads the file again; Yes reads it, giving the same three data sets.
     ASSERT_TRUE(program->key(QStringLiteral("Ctrl+O")));
     ASSERT_TRUE(program->waitUntil(
         [](const WindowState& s) {
@@ -69,14 +70,15 @@ TEST_F(WholeProgramTest, AStoredKineticsRunOpenedAgainAtOncePrintsItsTimeCourseG
         },
         60s))
         << program->last().describe().toStdString();
-    if (!activeIs(program->last(), QStringLiteral("Container::CMainFrame"))) {
-        shot(*program, QStringLiteral("kinetics-stored-open-question"));
-        QStringList says;
-        for (const QJsonValue& label : program->find(QStringLiteral("QLabel")))
-            says << label.toObject().value(QStringLiteral("text")).toString();
-        FAIL() << "opening the stored file asks: " << says.join(u'\n').toStdString() << "\n"
-               << program->last().describe().toStdString();
-    }
+    shot(*program, QStringLiteral("kinetics-stored-open-question"));
+    QStringList says;
+    for (const QJsonValue& label : program->find(QStringLiteral("QLabel")))
+        says << label.toObject().value(QStringLiteral("text")).toString();
+    ASSERT_TRUE(says.join(u'\n').contains(QStringLiteral("This data file has already been loaded.")))
+        << says.join(u'\n').toStdString() << "\n"
+        << program->last().describe().toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+Y")));
+    ASSERT_TRUE(waitForMainFrame(*program)) << program->last().describe().toStdString();
     const QStringList opened =
         kineticsTable(*program, QStringLiteral("T"), QStringLiteral("KineMainGrid::CKineticsGrid"), 3);
     EXPECT_EQ(opened, measured);

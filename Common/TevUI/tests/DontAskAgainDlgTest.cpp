@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -217,6 +218,44 @@ TEST(DontAskAgainBox, RealBoxButtonsIconsAndCheckBox)
         key(b.box(), Qt::Key_Enter);
     };
     EXPECT_EQ(enter.DoMessageBox(QStringLiteral("Continue?"), QString(), MB_YESNO | MB_DEFBUTTON2), IDNO);
+}
+
+// A caller that hands the box to the service as the message's presenter: the box shows the
+// message's words, buttons, icon and check box, owned by the window that asked.
+TEST(DontAskAgainBox, HandedToTheServiceShowsTheMessage)
+{
+    PresentingService service;
+    TevUtil::ScopedMessageService scope(service);
+    QWidget asking;
+    asking.show();
+    QApplication::setActiveWindow(&asking);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&asking));
+    ScriptedBox dlg;
+    QString shownText, shownCheck;
+    QWidget* owner = nullptr;
+    dlg.script = [&](ScriptedBox& b) {
+        owner = b.box()->parentWidget();
+        shownText = b.textLabel()->text();
+        shownCheck = b.checkBox()->text();
+        EXPECT_TRUE(b.checkBox()->isChecked());
+        b.checkBox()->click();
+        b.button(0)->click();
+    };
+    bool ticked = true;
+    TevUtil::Message message;
+    message.text = QStringLiteral("This file is loaded already. Load it again?");
+    message.style = MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION;
+    message.checkText = QStringLiteral("Never ask");
+    message.checked = &ticked;
+    message.presenter = &dlg;
+    EXPECT_EQ(TevUtil::messageService().show(message), IDYES);
+    EXPECT_EQ(shownText, message.text);
+    EXPECT_EQ(shownCheck, message.checkText);
+    EXPECT_EQ(dlg.buttonTexts, (QList<QString>{TevUIString(IDS_TEVUI_YES), TevUIString(IDS_TEVUI_NO)}));
+    EXPECT_EQ(dlg.defaultIndex, 1);
+    EXPECT_EQ(dlg.icon, IDI_ASTERISK);
+    EXPECT_FALSE(ticked);
+    EXPECT_EQ(owner, &asking);
 }
 
 TEST(DontAskAgainBox, LongMessagesWrapAtSpacesAndTheBoxGrows)
