@@ -299,6 +299,18 @@ void COlePinnedPropertySheet::SetPinned(bool pinned)
     m_pin->setIcon(pinImage(pinned ? 1 : 0));
 }
 
+bool COlePinnedPropertySheet::TakeFocus()
+{
+    if (m_destroyed || state().restoredHidden || state().show != 1)
+        return false;
+    // Shown for the selection it stays out of the user's way; asked for, it takes the keys, which a
+    // window shown without activation never gets from the window manager by itself.
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
 void COlePinnedPropertySheet::showIfWanted()
 {
     if (!state().restoredHidden && state().show == 1 && !isVisible())
@@ -671,6 +683,14 @@ HRESULT CPinnedOlePropertySheetMgr::Hide()
     if (!COlePinnedPropertySheet::restoredHidden())
         sheet->hide();
     return S_OK;
+}
+
+HRESULT CPinnedOlePropertySheetMgr::Activate()
+{
+    COlePinnedPropertySheet* sheet = COlePinnedPropertySheet::current();
+    if (!sheet)
+        return E_FAIL;
+    return sheet->TakeFocus() ? S_OK : S_FALSE;
 }
 
 HRESULT CPinnedOlePropertySheetMgr::Show()

@@ -72,6 +72,8 @@ public:
     bool SelectTab(int index);
     // Closes the window; its position goes into the profile.
     void DestroySheet();
+    // Brings the sheet up as the active window; false while it is kept hidden.
+    bool TakeFocus();
 
     bool isPinned() const { return m_pinned; }
     void SetPinned(bool pinned);
@@ -139,6 +141,7 @@ public:
     HRESULT Hide() override;
     HRESULT Show() override;
     HRESULT UpdateObjects(IUnknown* object, const QString& caption, BOOL replace, BOOL create) override;
+    HRESULT Activate() override;
 
 private:
     CPinnedOlePropertySheetMgr() = default;

@@ -29,4 +29,8 @@ struct IPinnedOlePropertySheet : IUnknown {
     virtual HRESULT Show() = 0;
     // As SetObjects, showing only the object's stock font page.
     virtual HRESULT UpdateObjects(IUnknown* object, const QString& caption, BOOL replace, BOOL create) = 0;
+    // A user's command asked for the pages (Properties): the sheet comes up and takes the keys,
+    // where Show leaves them in the window the user works in. E_FAIL without a sheet; S_FALSE
+    // while the sheet is kept hidden (Hide, or not yet shown at start-up).
+    virtual HRESULT Activate() = 0;
 };

@@ -184,8 +184,9 @@ public:
     CRGViewLinkPane& operator=(const CRGViewLinkPane&) = delete;
 
     // Makes the selection's link pane anew and shows its pages and the object's in the pinned
-    // sheet: show opens the sheet, else only a shown sheet is refreshed. Without the modify right
-    // the sheet is emptied.
+    // sheet: show (a user's command) opens the sheet and gives it the keys, else only a shown
+    // sheet is refreshed and the keys stay in the view. Without the modify right the sheet is
+    // emptied.
     void UpdateLinkPane(BOOL show);
     // The selection's place (or the rectangle, twips) into the link pane; the rectangle only
     // while the pinned sheet is shown.
@@ -204,6 +205,8 @@ public:
     void destroyLinkPane();
 
 private:
+    void fillPinnedSheet(BOOL show);
+
     CRGView& m_view;
     CRGDoc* m_pDoc;
     ComPtr<IUnknown> m_linkPane;

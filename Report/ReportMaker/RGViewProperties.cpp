@@ -5,6 +5,8 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/IntlEdit.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVReportField.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Platform/Com/Activation.h"
@@ -26,6 +28,15 @@ namespace {
 double linkUnits(double twips, int units)
 {
     return units == 0 ? CMapMode::TwipsToInch(twips) : CMapMode::TwipsToMM(twips);
+}
+
+// The pinned sheet that the user's command filled takes the keys; nothing without a container.
+void activatePinnedSheet()
+{
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<IPinnedOlePropertySheet> sheet;
+    if (container && container->GetPinnedPropertySheet(sheet.put()) == S_OK && sheet)
+        sheet->Activate();
 }
 
 } // namespace
@@ -119,6 +130,15 @@ void CRGViewLinkPane::UpdateLinkPane(BOOL show)
     if (!m_pDoc)
         return;
     Spectrum::CTEVManageState state(moduleResources());
+    fillPinnedSheet(show);
+    // Asked for by the user, the pages are where the keys go next; following the selection, the
+    // sheet leaves them in the view.
+    if (show && m_pDoc->CanModify())
+        activatePinnedSheet();
+}
+
+void CRGViewLinkPane::fillPinnedSheet(BOOL show)
+{
     if (!m_pDoc->CanModify()) {
         ShowPinnedProperties(nullptr, QString(), TRUE, TRUE);
         return;

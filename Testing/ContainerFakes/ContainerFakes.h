@@ -151,7 +151,7 @@ public:
         bool update = false; // UpdateObjects rather than SetObjects
     };
     std::vector<Call> calls;
-    int hides = 0, shows = 0;
+    int hides = 0, shows = 0, activations = 0;
 
     HRESULT IsOpen() override { return open ? S_OK : S_FALSE; }
     HRESULT SetObjects(IUnknown* object, const QString& caption, BOOL replace, BOOL create) override
@@ -175,6 +175,11 @@ public:
     HRESULT UpdateObjects(IUnknown* object, const QString& caption, BOOL replace, BOOL create) override
     {
         calls.push_back({object, caption, replace, create, true});
+        return S_OK;
+    }
+    HRESULT Activate() override
+    {
+        ++activations;
         return S_OK;
     }
 };

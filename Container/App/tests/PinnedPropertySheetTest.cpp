@@ -127,8 +127,9 @@ TEST_F(PinnedPropertySheetTest, WithoutASheetTheCallsAnswerAndAnObjectWithoutPag
         {"SetObjects", mgr->SetObjects(object.get(), QStringLiteral("x"), TRUE, FALSE)},
         {"UpdateObjects", mgr->UpdateObjects(object.get(), QStringLiteral("x"), TRUE, FALSE)},
         {"SetPages", mgr->SetPages(&pages, objects, 1, QStringLiteral("x"), TRUE)},
+        {"Activate", mgr->Activate()},
     };
-    const HRESULT expected[] = {S_FALSE, 0, E_FAIL, E_FAIL, S_FALSE, S_FALSE, S_FALSE, S_FALSE};
+    const HRESULT expected[] = {S_FALSE, 0, E_FAIL, E_FAIL, S_FALSE, S_FALSE, S_FALSE, S_FALSE, E_FAIL};
     for (size_t i = 0; i < std::size(answers); ++i)
         EXPECT_EQ(answers[i].second, expected[i]) << answers[i].first;
     EXPECT_EQ(sheet(), nullptr);
@@ -326,6 +327,30 @@ TEST_F(PinnedPropertySheetTest, AClickInTheFrameClosesOnlyAnUnpinnedSheetAndACom
             sheet()->DestroySheet();
         settle();
     }
+}
+
+// Pages shown for the selection leave the keys where the user works; a user's command that asked
+// for them (Activate) gives the sheet the keys, unless the sheet is kept hidden.
+TEST_F(PinnedPropertySheetTest, TheSheetTakesTheKeysOnlyWhenAskedFor)
+{
+    COlePinnedPropertySheet* s = openActive(false);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(activate(&frame));
+    outside->setFocus();
+    EXPECT_EQ(mgr->SetObjects(object.get(), QStringLiteral("Other Properties"), TRUE, TRUE), S_OK);
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), &frame);
+    EXPECT_EQ(mgr->Activate(), S_OK);
+    EXPECT_TRUE(Testing::waitFor([&] { return QApplication::activeWindow() == s; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(s->isAncestorOf(QApplication::focusWidget()));
+
+    ASSERT_TRUE(activate(&frame));
+    EXPECT_EQ(mgr->Hide(), S_OK);
+    EXPECT_EQ(mgr->Activate(), S_FALSE);
+    settle();
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), &frame);
+    EXPECT_EQ(mgr->Show(), S_OK);
 }
 
 TEST_F(PinnedPropertySheetTest, TheKeyboardPinsAndTheLastPositionIsKept)

@@ -402,12 +402,14 @@ TEST_F(PropertiesTest, TheLinkPaneOpensTheSheetOnlyWhenAskedAndOrdersThePages)
         // The sheet is closed: selecting leaves it so.
         sheet->open = false;
         sheet->calls.clear();
+        sheet->activations = 0;
         view->SetSelection(nullptr);
         view->SetSelection(c.item);
         EXPECT_TRUE(sheet->calls.empty());
-        // Alt+Enter (Properties) opens it.
+        // Alt+Enter (Properties) opens it, and the keys go to it.
         ASSERT_TRUE(properties);
         properties->trigger();
+        EXPECT_EQ(sheet->activations, 1);
         ASSERT_EQ(sheet->calls.size(), c.calls.size());
         for (size_t i = 0; i < c.calls.size(); ++i) {
             const auto& got = sheet->calls[i];
@@ -423,8 +425,11 @@ TEST_F(PropertiesTest, TheLinkPaneOpensTheSheetOnlyWhenAskedAndOrdersThePages)
         EXPECT_EQ(TevUtil::ControlId(view->linkPane().LinkPaneWindow()), 1001);
     }
     // The linked object's pane is the link list with the client's links and the object's choice.
+    // The open sheet follows the selection and leaves the keys in the view.
     sheet->open = true;
+    sheet->activations = 0;
     view->SetSelection(linked);
+    EXPECT_EQ(sheet->activations, 0);
     LinkList::CLinkListCtrl* list = linkList();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->linkIdentifiers(), (QStringList{"A", "B"}));

@@ -52,6 +52,7 @@ public:
     HRESULT Hide() override { return E_NOTIMPL; }
     HRESULT Show() override { return E_NOTIMPL; }
     HRESULT UpdateObjects(IUnknown*, const QString&, BOOL, BOOL) override { return E_NOTIMPL; }
+    HRESULT Activate() override { return E_NOTIMPL; }
 
     QWidget window;
     std::vector<ComPtr<IPropertyPage>> pages;

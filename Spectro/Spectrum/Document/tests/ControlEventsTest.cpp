@@ -266,6 +266,7 @@ public:
     HRESULT Hide() override { return S_OK; }
     HRESULT Show() override { return S_OK; }
     HRESULT UpdateObjects(IUnknown*, const QString&, BOOL, BOOL) override { return S_OK; }
+    HRESULT Activate() override { return S_OK; }
     QList<IUnknown*> objects;
     QStringList captions;
 };
