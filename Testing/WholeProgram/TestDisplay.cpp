@@ -62,7 +62,7 @@ QString TestDisplay::authorityFile(const Account& account)
 
 QString TestDisplay::start(const QString& folder, const std::vector<const Account*>& accounts)
 {
-    const QString platform = qEnvironmentVariable("ORVEXA_WHOLE_PROGRAM_PLATFORM", QStringLiteral("xcb"));
+    const QString platform = qEnvironmentVariable("ORVEXA_WHOLE_PROGRAM_PLATFORM", QStringLiteral("offscreen"));
     if (platform == QLatin1String("offscreen")) {
         m_offscreen = true;
         return {};
@@ -87,7 +87,7 @@ QString TestDisplay::start(const QString& folder, const std::vector<const Accoun
                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!m_server.waitForStarted(30000))
         return QStringLiteral("Xvfb did not start (scripts/bootstrap installs it; "
-                              "ORVEXA_WHOLE_PROGRAM_PLATFORM=offscreen runs without it): ") +
+                              "without ORVEXA_WHOLE_PROGRAM_PLATFORM=xcb the tests run offscreen): ") +
                m_server.errorString();
     if (!Testing::waitFor([&] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; },
                           60s) ||

@@ -1,8 +1,8 @@
 // The screen the programs of a whole-program test program run on: an X server of its own at a
 // user's screen size (Xvfb, 1400 x 900) with a window manager (openbox), on a display number the
 // server finds free, so that test programs running side by side and anyone's other displays never
-// meet; the programs use Qt's xcb platform. ORVEXA_WHOLE_PROGRAM_PLATFORM=offscreen runs them on
-// Qt's offscreen platform instead, with no server (a machine without X).
+// meet; the programs use Qt's xcb platform. That screen is taken with ORVEXA_WHOLE_PROGRAM_PLATFORM=xcb;
+// by default (or =offscreen) the programs run on Qt's offscreen platform, with no server.
 #pragma once
 
 #include <QProcess>
