@@ -364,6 +364,33 @@ function(orvexa_write_component_list)
           DESTINATION "${CMAKE_INSTALL_DATADIR}/orvexa")
 endfunction()
 
+# orvexa_language_libraries(<language name> <primary language id> <list file> <entry>...)
+# The language libraries of one language, one a component: each entry is
+# "<Component>|<class id>[,<class id>...]|<library file name>", built from <Component><language name>.cpp
+# as the target <Component><language name>. share/orvexa/<list file> lists class id, language id and
+# library a line, for scripts/register.
+function(orvexa_language_libraries language id list_file)
+  set(lines "")
+  foreach(entry IN LISTS ARGN)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 component)
+    list(GET parts 1 clsid)
+    list(GET parts 2 output)
+    set(target "${component}${language}")
+    add_library(${target} SHARED ${component}${language}.cpp)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output})
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE Qt6::Core)
+    install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+    string(REPLACE "," ";" clsids "${clsid}")
+    foreach(one IN LISTS clsids)
+      string(APPEND lines "${one} ${id} $<TARGET_FILE_NAME:${target}>\n")
+    endforeach()
+  endforeach()
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/share/orvexa/${list_file}" CONTENT "${lines}")
+  install(FILES "${CMAKE_BINARY_DIR}/share/orvexa/${list_file}" DESTINATION "${CMAKE_INSTALL_DATADIR}/orvexa")
+endfunction()
+
 # orvexa_fuzz_replay(<program> TEST <test name> SOURCES ... LIBS ... CORPUS <seed folder>
 #                    MUTATIONS <count> [GUI] [QUICK] [TIMEOUT <seconds>] [ENVIRONMENT ...])
 # A fuzz entry point (LLVMFuzzerTestOneInput) built with the replay main of Testing/FuzzReplay:
