@@ -1,5 +1,6 @@
-// The largest extent a control takes: a stored or proposed extent beyond it is taken at the bound,
-// so that no file or host can size a control, and what it draws into, beyond any screen or page.
+// The largest extent a control takes: a proposed extent beyond it is taken at the bound and a stored
+// one beyond it is ignored, so that no file or host can size a control, and what it draws into,
+// beyond any screen or page.
 #pragma once
 
 #include <QSize>
@@ -17,6 +18,14 @@ inline constexpr int kLargestExtent = 8192 * 2540 / 96;
 inline QSize BoundedExtent(const QSize& himetric)
 {
     return {std::min(himetric.width(), kLargestExtent), std::min(himetric.height(), kLargestExtent)};
+}
+
+// Whether a stored extent is one a control could have had: each side above 0 and within the
+// bound. Anything else is damage, and the control keeps the extent its host gave it.
+inline bool PlausibleExtent(const QSize& himetric)
+{
+    return himetric.width() > 0 && himetric.height() > 0 && himetric.width() <= kLargestExtent &&
+           himetric.height() <= kLargestExtent;
 }
 
 } // namespace TevOcx

@@ -15,8 +15,9 @@ void CTevOleControl::DoPropExchange(CPropExchange* px)
         LONG cx = m_extent.width(), cy = m_extent.height();
         PX_Long(px, QStringLiteral("_ExtentX"), cx, m_extent.width());
         PX_Long(px, QStringLiteral("_ExtentY"), cy, m_extent.height());
-        if (px->IsLoading() && cx > 0 && cy > 0 && BoundedExtent(QSize(cx, cy)) != m_extent) {
-            m_extent = BoundedExtent(QSize(cx, cy));
+        const QSize loaded(cx, cy);
+        if (px->IsLoading() && PlausibleExtent(loaded) && loaded != m_extent) {
+            m_extent = loaded;
             applyExtent();
         }
     }

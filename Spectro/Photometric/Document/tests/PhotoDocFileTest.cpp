@@ -741,12 +741,23 @@ TEST_F(PhotoDocFileTest, PendingBlanksRoundTripAndADamagedListIsNamedButDoesNotS
 }
 
 // A curve control's stored extent beyond any screen, as a damaged file holds it (the largest value,
-// or four bytes of text over it): the file loads with the control at a size a screen can show, and
+// or four bytes of text over it): the file loads with the control at the size its host gave it, and
 // nothing is asked of the allocator beyond what the file's bytes describe and a graph's image of the
 // screen.
 TEST_F(PhotoDocFileTest, AControlExtentBeyondAnyScreenLoadsBoundedAtTheFilesCost)
 {
     const QString original = saved(0, QStringLiteral("extent.pho"));
+    const auto extentOf = [](CCurveView* view) {
+        ComPtr<IViewObject2> object;
+        QSize extent;
+        if (view->GetControlUnknown()->QueryInterface(IViewObject2::iid, object.putVoid()) == S_OK)
+            object->GetExtent(DVASPECT_CONTENT, -1, &extent);
+        return extent;
+    };
+    // A damaged extent leaves the control at the extent its host gave it, that of a new document's.
+    FileDoc* fresh = makeDocument();
+    const QSize freshCurve = extentOf(fresh->Controls().Curve());
+    const QSize freshGraph = extentOf(fresh->Controls().SampleGraph());
     const struct {
         const char* storage;
         const char* property;
@@ -788,6 +799,10 @@ TEST_F(PhotoDocFileTest, AControlExtentBeyondAnyScreenLoadsBoundedAtTheFilesCost
             EXPECT_LE(extent.width(), TevOcx::kLargestExtent);
             EXPECT_LE(extent.height(), TevOcx::kLargestExtent);
         }
+        if (std::strcmp(c.storage, "Calibration Curve") == 0)
+            EXPECT_EQ(extentOf(doc->Controls().Curve()), freshCurve);
+        else
+            EXPECT_EQ(extentOf(doc->Controls().SampleGraph()), freshGraph);
     }
 }
 
