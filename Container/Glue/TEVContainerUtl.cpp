@@ -216,6 +216,12 @@ void ShowPinnedPropertySheet()
         sheet->Show();
 }
 
+void ActivatePinnedPropertySheet()
+{
+    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
+        sheet->Activate();
+}
+
 HRESULT TEVGetCurrentInstrument(ComPtr<IUnknown>& driver, QString& name)
 {
     driver.reset();

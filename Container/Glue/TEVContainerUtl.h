@@ -86,6 +86,9 @@ ORVEXA_EXPORT BOOL IsPinnedPropertySheetShown();
 // Hide or show the pinned sheet; nothing without a container or a sheet.
 ORVEXA_EXPORT void HidePinnedPropertySheet();
 ORVEXA_EXPORT void ShowPinnedPropertySheet();
+// Shows the pinned sheet and gives it the keys (after a user's command filled it); nothing without
+// a container or a sheet.
+ORVEXA_EXPORT void ActivatePinnedPropertySheet();
 
 // The container folder ($ORVEXA_HOME, default ~/.local/share/orvexa), ending in '/'.
 ORVEXA_EXPORT QString TEVGetContainerPath();

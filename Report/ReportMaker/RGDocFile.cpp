@@ -1,11 +1,10 @@
 // The report document's file: the report-file test, reading and writing ".rpt" files, the save
-
-#include "Platform/Base/UserData.h"
 // and open commands, the reports folder and automatic names, and the working copy.
 #include "Report/ReportMaker/RGDoc.h"
 
 #include "Common/TevUtil/VariantArchive.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Platform/Base/UserData.h"
 #include "Platform/Storage/StorageError.h"
 #include "Platform/Storage/SummaryInfo.h"
 #include "Report/ReportMaker/RGHelpers.h"

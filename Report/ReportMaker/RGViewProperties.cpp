@@ -30,15 +30,6 @@ double linkUnits(double twips, int units)
     return units == 0 ? CMapMode::TwipsToInch(twips) : CMapMode::TwipsToMM(twips);
 }
 
-// The pinned sheet that the user's command filled takes the keys; nothing without a container.
-void activatePinnedSheet()
-{
-    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    ComPtr<IPinnedOlePropertySheet> sheet;
-    if (container && container->GetPinnedPropertySheet(sheet.put()) == S_OK && sheet)
-        sheet->Activate();
-}
-
 } // namespace
 
 // ---- The link pane's events --------------------------------------------------------------------
@@ -134,7 +125,7 @@ void CRGViewLinkPane::UpdateLinkPane(BOOL show)
     // Asked for by the user, the pages are where the keys go next; following the selection, the
     // sheet leaves them in the view.
     if (show && m_pDoc->CanModify())
-        activatePinnedSheet();
+        ActivatePinnedPropertySheet();
 }
 
 void CRGViewLinkPane::fillPinnedSheet(BOOL show)
