@@ -3,6 +3,7 @@
 // document stays as it was, under its own name; F9 with the instrument gone names the port, its
 // device and the reason.
 #include "Platform/Storage/Storage.h"
+#include "Testing/StorageHelpers.h"
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/PhotometricExitSteps.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+
+#include <cstring>
 
 #include <unistd.h>
 
@@ -142,6 +145,62 @@ TEST_F(WholeProgramTest, F9WithTheInstrumentGoneNamesThePortItsDeviceAndTheReaso
     // The method made for it is no file yet: the program's end asks, No.
     ASSERT_TRUE(quitAnsweringPhotometricQuestion(*program, QStringLiteral("instrument-gone.pho"),
                                                  QStringLiteral("Alt+N")));
+}
+
+// A file whose graphs' stored sizes lie beyond any screen (as damage or another program leaves them)
+// opens with every control inside the window: the graphs drawn whole in their panes, not a corner of
+// a picture metres wide.
+TEST_F(WholeProgramTest, GraphSizesBeyondAnyScreenInAFileLeaveEveryControlInsideTheWindow)
+{
+    // The photometric case saves "assay-again.pho" in the home folder.
+    const QString intact = machine->accounts.first.home + QStringLiteral("/assay-again.pho");
+    ASSERT_TRUE(QFileInfo::exists(intact)) << intact.toStdString();
+    const QString huge = machine->accounts.first.home + QStringLiteral("/huge-graphs.pho");
+    QFile::remove(huge);
+    ASSERT_TRUE(QFile::copy(intact, huge));
+    {
+        ComPtr<IStorage> root;
+        constexpr DWORD mode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+        ASSERT_EQ(StgOpenStorage(huge, mode, root.put()), S_OK);
+        for (const QString& graph : {QStringLiteral("Calibration Curve"), QStringLiteral("Unknown Graph")}) {
+            ComPtr<IStorage> control;
+            ASSERT_EQ(root->OpenStorage(olestr(graph), nullptr, mode, nullptr, 0, control.put()), S_OK)
+                << graph.toStdString();
+            QByteArray contents = Testing::streamBytes(control.get(), QStringLiteral("Contents"));
+            // Each name, then the value's type word and three reserved words, then its four bytes.
+            for (const char* property : {"_ExtentX", "_ExtentY"}) {
+                const qsizetype name = contents.indexOf(property);
+                ASSERT_GE(name, 0) << graph.toStdString() << " " << property;
+                contents.replace(name + qsizetype(std::strlen(property)) + 8, 4,
+                                 QByteArray("\xff\xff\xff\x7f", 4));
+            }
+            ASSERT_EQ(WriteWholeStream(control.get(), QStringLiteral("Contents"), contents), S_OK);
+            ASSERT_EQ(control->Commit(STGC_DEFAULT), S_OK);
+        }
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    const Account& user = machine->accounts.first;
+    ASSERT_EQ(::chown(QFile::encodeName(huge).constData(), user.uid, user.gid), 0);
+
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
+    ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(*program, huge));
+    shot(*program, QStringLiteral("photometric-huge-graph-sizes"), true);
+    const QJsonArray frames = program->find(QStringLiteral("Container::CMainFrame"));
+    ASSERT_FALSE(frames.isEmpty());
+    const int width = frames.first().toObject().value(QStringLiteral("width")).toInt();
+    const int height = frames.first().toObject().value(QStringLiteral("height")).toInt();
+    ASSERT_GT(width, 0);
+    const QJsonArray controls = program->find(QStringLiteral("TevOcx::CTevOleControl"));
+    ASSERT_FALSE(controls.isEmpty());
+    for (const QJsonValue& control : controls) {
+        const QJsonObject c = control.toObject();
+        EXPECT_LE(c.value(QStringLiteral("width")).toInt(), width)
+            << c.value(QStringLiteral("class")).toString().toStdString();
+        EXPECT_LE(c.value(QStringLiteral("height")).toInt(), height)
+            << c.value(QStringLiteral("class")).toString().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
 } // namespace photometric_failures

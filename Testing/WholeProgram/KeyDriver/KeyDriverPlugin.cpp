@@ -89,6 +89,8 @@ QJsonObject describe(const QWidget* w)
     o[QStringLiteral("title")] = w->window()->windowTitle();
     o[QStringLiteral("visible")] = w->isVisible();
     o[QStringLiteral("enabled")] = w->isEnabled();
+    o[QStringLiteral("width")] = w->width();
+    o[QStringLiteral("height")] = w->height();
     // What a widget that paints its text tells assistive tools.
     if (!w->accessibleDescription().isEmpty())
         o[QStringLiteral("description")] = w->accessibleDescription();
